@@ -1,0 +1,121 @@
+// Reading and writing the menu file's body: two counts, then the page
+// records, then the button records, exactly as they lie in memory.
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <limits>
+#include <new>
+#include <optional>
+#include <ostream>
+
+#include "CommPanelButtons.h"
+
+namespace {
+
+[[noreturn]] void ReadError() { throw EMenuError("Stream read error"); }
+
+std::int32_t ReadCount(std::istream& stream) {
+  char bytes[4];
+  stream.read(bytes, sizeof bytes);
+  if (stream.gcount() != sizeof bytes) ReadError();
+  std::int32_t count;
+  std::memcpy(&count, bytes, sizeof count);
+  return count;
+}
+
+// A count is valid when its records fit a byte size of a signed 32-bit
+// integer, the limit the file format was made with.
+template <class T>
+void CheckCount(std::int32_t count) {
+  if (count < 0 || count > std::numeric_limits<std::int32_t>::max() / static_cast<std::int32_t>(sizeof(T)))
+    throw EMenuError("Range check error");
+}
+
+// The bytes left in the stream, when the stream can tell.
+std::optional<std::size_t> RemainingBytes(std::istream& stream) {
+  const auto here = stream.tellg();
+  if (here < 0) return std::nullopt;
+  stream.seekg(0, std::ios::end);
+  const auto end = stream.tellg();
+  stream.seekg(here);
+  if (!stream || end < here) {
+    stream.clear();
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(end - here);
+}
+
+template <class T>
+void Grow(std::vector<T>& records, std::size_t size) {
+  try {
+    records.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw EMenuError("Out of memory");
+  } catch (const std::length_error&) {
+    throw EMenuError("Out of memory");
+  }
+}
+
+// Reads count records. Memory is taken only for records that the stream
+// really holds: all at once when the stream tells its size, else in growing
+// steps. A short stream keeps the complete records read and fails.
+template <class T>
+void ReadRecords(std::istream& stream, std::vector<T>& records, std::int32_t count) {
+  constexpr std::size_t FirstStep = (1 << 20) / sizeof(T);
+  const std::size_t wanted = static_cast<std::size_t>(count);
+  const std::optional<std::size_t> left = RemainingBytes(stream);
+  const std::size_t reachable = left ? std::min(wanted, *left / sizeof(T)) : wanted;
+  const std::size_t step = left ? reachable : std::min(wanted, FirstStep);
+  while (records.size() < reachable) {
+    const std::size_t have = records.size();
+    const std::size_t n = std::min(reachable - have, std::max(step, have));
+    Grow(records, have + n);
+    stream.read(reinterpret_cast<char*>(records.data() + have),
+                static_cast<std::streamsize>(n * sizeof(T)));
+    const std::size_t whole = static_cast<std::size_t>(stream.gcount()) / sizeof(T);
+    if (whole < n) {
+      records.resize(have + whole);
+      break;
+    }
+  }
+  if (records.size() < wanted) ReadError();
+}
+
+template <class T>
+void WriteRecords(std::ostream& stream, const std::vector<T>& records) {
+  if (!records.empty())
+    stream.write(reinterpret_cast<const char*>(records.data()),
+                 static_cast<std::streamsize>(records.size() * sizeof(T)));
+}
+
+void WriteCount(std::ostream& stream, std::int32_t count) {
+  char bytes[4];
+  std::memcpy(bytes, &count, sizeof bytes);
+  stream.write(bytes, sizeof bytes);
+}
+
+}  // namespace
+
+void TCommButtonMenu::LoadFromStream(std::istream& stream) {
+  FPages.clear();
+  FPages.shrink_to_fit();
+  FButtons.clear();
+  FButtons.shrink_to_fit();
+
+  const std::int32_t pageCount = ReadCount(stream);
+  CheckCount<TCommPage>(pageCount);
+  const std::int32_t buttonCount = ReadCount(stream);
+  CheckCount<TCommButton>(buttonCount);
+
+  ReadRecords(stream, FPages, pageCount);
+  ReadRecords(stream, FButtons, buttonCount);
+}
+
+void TCommButtonMenu::SaveToStream(std::ostream& stream) const {
+  WriteCount(stream, PageCount());
+  WriteCount(stream, ButtonCount());
+  WriteRecords(stream, FPages);
+  WriteRecords(stream, FButtons);
+  stream.flush();
+  if (!stream) throw EMenuError("Stream write error");
+}
