@@ -1,0 +1,458 @@
+// The editor window driven through its real widgets on the offscreen
+// platform, in a game folder made for each test.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+
+#include "ButtonThumbnailDelegate.h"
+#include "CommPanelButtons.h"
+#include "FormMain.h"
+#include "ImageConversion.h"
+#include "PreviewLabel.h"
+#include "TavrinApplication.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Bands = 20;  // icons per sheet column; 40 images per sheet
+
+// The colour of image index k on the sheet of a faction: every image is a
+// solid tile whose red is its index and whose green names the faction.
+QColor TileColour(int k, int faction) { return QColor(k, 40 + 60 * faction, 200); }
+
+void WriteSheet(const fs::path& file, int faction) {
+  fs::create_directories(file.parent_path());
+  QImage sheet(287, 41 * Bands, QImage::Format_ARGB32);
+  sheet.fill(Qt::transparent);
+  QPainter p(&sheet);
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < Bands; ++r) p.fillRect(41 + 205 * c, 41 * r, 41, 41, TileColour(c * Bands + r, faction));
+  p.end();
+  QVERIFY(sheet.save(QString::fromStdString(file.string()), "PNG"));
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string StoreBytes() {
+  std::ostringstream out;
+  CommButtonMenu->SaveToStream(out);
+  return out.str();
+}
+
+int RowOf(QListWidget* list, const QString& text) {
+  const auto found = list->findItems(text, Qt::MatchExactly);
+  return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
+
+}  // namespace
+
+class TestFrmMain : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> FGame;
+  fs::path Dir() const { return FGame->path().toStdString(); }
+
+  // A game folder with a layout list that places a few icons of the
+  // "Human" and "Soldier" pages, and three icon sheets.
+  void MakeGame(bool withSheets = true) {
+    WriteFile(Dir() / "interface" / "Buttons.txt",
+              "5 0 3 Move\n1 0 1 Stop\n3 1 7 Attack\n3 2 8 AttackGround\n9 0 9 Walk\n2 0 10 Crawl\n");
+    if (!withSheets) return;
+    WriteSheet(Dir() / "interface" / "SGUI" / "Amer" / "buttons.png", 1);
+    WriteSheet(Dir() / "interface" / "SGUI" / "Arab" / "buttons.png", 2);
+    WriteSheet(Dir() / "interface" / "SGUI" / "Rus" / "buttons.png", 3);
+  }
+
+  void Start() {
+    FrmMain = new TFrmMain;
+    Application()->Guarded([this] { FrmMain->FormCreate(Dir()); });
+    FrmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
+  }
+
+  void ChoosePage(const QString& name) {
+    const int row = RowOf(FrmMain->PageList, name);
+    QVERIFY(row >= 0);
+    FrmMain->PageList->setCurrentRow(row);
+  }
+
+  void ChooseThumbnail(int position) { FrmMain->ButtonListView->setCurrentRow(position); }
+
+  static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
+
+ private slots:
+  void init() {
+    FGame = std::make_unique<QTemporaryDir>();
+    QVERIFY(FGame->isValid());
+  }
+
+  void cleanup() {
+    delete FrmMain;
+    FrmMain = nullptr;
+    try {
+      DoneCommButtons();
+    } catch (const std::exception&) {
+    }
+  }
+
+  void startUpState() {
+    MakeGame();
+    Start();
+    QCOMPARE(Application()->Title(), QStringLiteral("Tavrin v1.0.0.0"));
+    QCOMPARE(FrmMain->windowTitle(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet1);
+    QCOMPARE(FrmMain->PageControl1->tabText(0), QStringLiteral("Pages"));
+    QCOMPARE(FrmMain->PageControl1->tabText(1), QStringLiteral("Buttons"));
+
+    QCOMPARE(FrmMain->PageList->count(), 68);
+    QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Root"));
+    QVERIFY(FrmMain->PageList->selectedItems().isEmpty());
+    QCOMPARE(FrmMain->ButtonList->count(), 239);
+    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 Move"));
+    QCOMPARE(FrmMain->ButtonList->item(238)->text(), QStringLiteral("238 "));
+    QVERIFY(FrmMain->ButtonList->selectedItems().isEmpty());
+
+    QCOMPARE(FrmMain->ButtonListView->count(), 240);
+    QCOMPARE(FrmMain->ButtonListView->item(0)->text(), QStringLiteral("None"));
+    QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QStringLiteral("Move"));
+    QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
+    QCOMPARE(FrmMain->ButtonListView->currentRow(), 0);
+
+    for (TPreviewLabel* preview : {FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab,
+                                   FrmMain->PageButtonsRus})
+      QVERIFY(preview->Picture().isNull());
+    QCOMPARE(FrmMain->PageButtonsNature->Tag, 0);
+    QCOMPARE(FrmMain->PageButtonsAmer->Tag, 1);
+    QCOMPARE(FrmMain->PageButtonsArab->Tag, 2);
+    QCOMPARE(FrmMain->PageButtonsRus->Tag, 3);
+    const std::pair<QLabel*, const char*> captions[] = {{FrmMain->Label4, "Label4"}, {FrmMain->Label5, "Label5"},
+                                                        {FrmMain->Label6, "Label6"}, {FrmMain->Label7, "Label7"},
+                                                        {FrmMain->Label8, "Label8"}};
+    for (const auto& [label, caption] : captions) QCOMPARE(label->text(), QString::fromLatin1(caption));
+    QCOMPARE(FrmMain->Label3->text(), QStringLiteral("Nature") + QString(41, ' ') + QStringLiteral("American") +
+                                          QString(36, ' ') + QStringLiteral("Arabian") + QString(38, ' ') +
+                                          QStringLiteral("Russian"));
+    QVERIFY(FrmMain->ButtonName->text().isEmpty());
+    QCOMPARE(FrmMain->ButtonIcon->count(), 2 * Bands);
+    QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
+    QCOMPARE(FrmMain->ComboBox1->currentText(), QStringLiteral("ComboBox1"));
+    QCOMPARE(FrmMain->ComboBox1->count(), 0);
+  }
+
+  void pageChoiceShowsIdAndFourPreviews() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    QCOMPARE(FrmMain->Label7->text(), QStringLiteral("ID: 1"));
+    // "Move" sits in cell 4 with image 3. Nature and Russian previews show
+    // the Russian sheet, the others their own.
+    const std::pair<TPreviewLabel*, int> previews[] = {{FrmMain->PageButtonsNature, 3},
+                                                       {FrmMain->PageButtonsAmer, 1},
+                                                       {FrmMain->PageButtonsArab, 2},
+                                                       {FrmMain->PageButtonsRus, 3}};
+    for (const auto& [preview, faction] : previews) {
+      const QImage picture = preview->Picture();
+      QCOMPARE(picture.size(), QSize(123, 123));
+      QCOMPARE(QColor(PixelAt(picture, 41 + 20, 41 + 20)), TileColour(3, faction));
+      QCOMPARE(qAlpha(PixelAt(picture, 5, 100)), 0);  // cell 6 is empty
+    }
+  }
+
+  void parentShowsAtHalfStrength() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Soldier"));  // parent "Human"
+    const QImage picture = FrmMain->PageButtonsAmer->Picture();
+    // Cell 4 holds the parent's "Move", halved; cell 8 the page's own "Walk".
+    QCOMPARE(qAlpha(PixelAt(picture, 61, 61)), 127);
+    QCOMPARE(qAlpha(PixelAt(picture, 100, 100)), 255);
+    QCOMPARE(QColor(PixelAt(picture, 100, 100)), TileColour(9, 1));
+  }
+
+  void cellAssignment_data() {
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<int>("mouseButton");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("left at the top-left corner") << 1 << int(Qt::LeftButton) << QPoint(0, 0) << 0 << 0;
+    QTest::newRow("x 40 is still column 0") << 0 << int(Qt::LeftButton) << QPoint(40, 0) << 0 << 0;
+    QTest::newRow("x 41 is column 1") << 2 << int(Qt::LeftButton) << QPoint(41, 0) << 1 << 0;
+    QTest::newRow("y 41 is row 1") << 3 << int(Qt::LeftButton) << QPoint(0, 41) << 3 << 0;
+    QTest::newRow("bottom-right corner") << 1 << int(Qt::LeftButton) << QPoint(122, 122) << 8 << 0;
+    QTest::newRow("right button takes slot 1") << 1 << int(Qt::RightButton) << QPoint(60, 60) << 4 << 1;
+    QTest::newRow("middle button takes slot 1") << 2 << int(Qt::MiddleButton) << QPoint(100, 10) << 2 << 1;
+  }
+
+  void cellAssignment() {
+    QFETCH(int, variant);
+    QFETCH(int, mouseButton);
+    QFETCH(QPoint, at);
+    QFETCH(int, cell);
+    QFETCH(int, slot);
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const int page = FrmMain->PageList->currentRow();
+    const int button = Button(QStringLiteral("Crawl"));
+    ChooseThumbnail(button);
+    const TCommPage before = CommButtonMenu->Pages(page);
+
+    QTest::mouseClick(FrmMain->PreviewImage(variant), Qt::MouseButton(mouseButton), {}, at);
+
+    TCommPage expected = before;
+    expected.Cells[variant][cell][slot] = static_cast<std::int16_t>(button);
+    QVERIFY(std::memcmp(&CommButtonMenu->Pages(page), &expected, sizeof expected) == 0);
+    // The clicked preview shows the new icon at once.
+    const int x = cell % 3 * 41 + 20 * slot, y = cell / 3 * 41;
+    QCOMPARE(qRed(PixelAt(FrmMain->PreviewImage(variant)->Picture(), x + 1, y + 1)), 10);
+  }
+
+  void noneEmptiesTheSlotOfOneVariant() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const int page = FrmMain->PageList->currentRow();
+    QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
+    // "None" is chosen at start.
+    QTest::mouseClick(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, QPoint(50, 50));
+    QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], 0);
+    QCOMPARE(CommButtonMenu->Pages(page).Cells[0][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(CommButtonMenu->Pages(page).Cells[2][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(qAlpha(PixelAt(FrmMain->PageButtonsAmer->Picture(), 61, 61)), 0);
+  }
+
+  void assignmentChangesExactlyTwoBytes() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const int page = FrmMain->PageList->currentRow();
+    ChooseThumbnail(5);
+    const std::string before = StoreBytes();
+    QTest::mouseClick(FrmMain->PageButtonsArab, Qt::RightButton, {}, QPoint(61, 61));
+    const std::string after = StoreBytes();
+    const std::size_t at = 8 + 199 * static_cast<std::size_t>(page) + 145;
+    std::string expected = before;
+    expected[at] = 5;
+    expected[at + 1] = 0;
+    QVERIFY(after == expected);
+  }
+
+  void releasesThatChangeNothing() {
+    MakeGame();
+    Start();
+    ChooseThumbnail(3);
+    const std::string start = StoreBytes();
+    // No page chosen yet.
+    QTest::mouseClick(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(StoreBytes() == start);
+
+    ChoosePage(QStringLiteral("Human"));
+    // Outside the preview, as a held left button can give.
+    for (const QPoint at : {QPoint(-1, 10), QPoint(-40, 10), QPoint(123, 10), QPoint(10, 123), QPoint(10, -41)}) {
+      QTest::mouseRelease(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, at);
+      QVERIFY(StoreBytes() == start);
+    }
+    // No thumbnail chosen.
+    FrmMain->ButtonListView->clearSelection();
+    QTest::mouseClick(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(StoreBytes() == start);
+  }
+
+  void buttonDetails() {
+    MakeGame();
+    Start();
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
+    const int transport = FindIconByName("Transport");
+    FrmMain->ButtonList->setCurrentRow(transport);
+    QCOMPARE(FrmMain->ButtonName->text(), QStringLiteral("Transport"));
+    QCOMPARE(FrmMain->Label4->text(), QStringLiteral("0"));
+    QCOMPARE(FrmMain->Label5->text(), QStringLiteral("196"));
+    QCOMPARE(FrmMain->Label6->text(), QStringLiteral("0"));
+    QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 54"));
+    QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 0);
+
+    FrmMain->ButtonList->setCurrentRow(FindIconByName("Crawl"));
+    QCOMPARE(FrmMain->Label6->text(), QStringLiteral("10"));
+    QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 0"));
+    QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 10);
+
+    // An image index with no picture selects no entry.
+    CommButtonMenu->Buttons(0).ImageIndex = 0xFFFF;
+    FrmMain->ButtonList->setCurrentRow(0);
+    QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
+    QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
+
+    // Choosing a thumbnail leaves the details and the line alone.
+    ChooseThumbnail(7);
+    QCOMPARE(FrmMain->ButtonList->currentRow(), 0);
+    QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
+    // Choosing a line leaves the thumbnail alone.
+    FrmMain->ButtonList->setCurrentRow(3);
+    QCOMPARE(FrmMain->ButtonListView->currentRow(), 7);
+  }
+
+  void thumbnailsShowTheAmericanIcons() {
+    MakeGame();
+    Start();
+    QListWidget* view = FrmMain->ButtonListView;
+    const QImage shot = view->viewport()->grab().toImage();
+    const auto imageCentre = [&](int position) {
+      const QRect item = view->visualItemRect(view->item(position));
+      return TButtonThumbnailDelegate::ImageRect(item).center();
+    };
+    // "None" has a black picture; "Crawl" shows American image 10; "Move"
+    // shows image 3.
+    QCOMPARE(QColor(shot.pixel(imageCentre(0))), QColor(Qt::black));
+    QCOMPARE(QColor(shot.pixel(imageCentre(Button(QStringLiteral("Crawl"))))), TileColour(10, 1));
+    QCOMPARE(QColor(shot.pixel(imageCentre(1))), TileColour(3, 1));
+  }
+
+  void thumbnailImageDrawing_data() {
+    QTest::addColumn<int>("imageIndex");
+    QTest::addColumn<bool>("black");
+    QTest::newRow("no image") << -1 << true;
+    QTest::newRow("first image") << 0 << false;
+    QTest::newRow("last image") << 2 * Bands - 1 << false;
+    QTest::newRow("one past the last") << 2 * Bands << true;
+    QTest::newRow("65535") << 65535 << true;
+  }
+
+  void thumbnailImageDrawing() {
+    QFETCH(int, imageIndex);
+    QFETCH(bool, black);
+    MakeGame();
+    Start();
+    QListWidgetItem item;
+    item.setData(Qt::UserRole, imageIndex);
+    QImage canvas(200, 120, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    FrmMain->ButtonListViewItemImageDraw(item, painter, QRect(100, 20, 82, 76));
+    painter.end();
+    // The icon lies centred: from (120, 37) to (161, 78).
+    const QColor centre = canvas.pixelColor(140, 57);
+    QCOMPARE(centre, black ? QColor(Qt::black) : TileColour(imageIndex, 1));
+    QCOMPARE(canvas.pixelColor(119, 57), black ? QColor(Qt::black) : QColor(Qt::white));
+    QCOMPARE(canvas.pixelColor(99, 57), QColor(Qt::white));
+  }
+
+  void typeAheadFindsAThumbnailByCaption() {
+    MakeGame();
+    Start();
+    FrmMain->ButtonListView->setFocus();
+    QTest::keyClicks(FrmMain->ButtonListView, QStringLiteral("Crawl"));
+    QCOMPARE(FrmMain->ButtonListView->currentRow(), Button(QStringLiteral("Crawl")));
+    QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
+  }
+
+  void thumbnailListFollowsTheWindow() {
+    MakeGame();
+    Start();
+    const QSize before = FrmMain->ButtonListView->size();
+    FrmMain->resize(FrmMain->width() + 100, FrmMain->height() + 60);
+    QTRY_COMPARE(FrmMain->ButtonListView->size(), before + QSize(100, 60));
+    QCOMPARE(FrmMain->ButtonListView->pos(), QPoint(216, 232));
+  }
+
+  void namesAreWindows1252() {
+    MakeGame();
+    TCommButton button{};
+    button.Name.Assign("\xC9t\xE9 \x80");
+    std::string file(8, '\0');
+    file[4] = 1;
+    file.append(reinterpret_cast<const char*>(&button), sizeof button);
+    WriteFile(Dir() / "interface" / "CommButtons.dat", file);
+    Start();
+    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QString::fromUtf8("0 Été €"));
+    QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QString::fromUtf8("Été €"));
+  }
+
+  void failedStartUpShowsTheErrorBoxAndOpensTheWindow() {
+    MakeGame(false);
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->accept();
+    });
+    Start();
+    const QString sheet = QString::fromStdString((Dir() / "interface" / "SGUI" / "Amer" / "buttons.png").string());
+    QCOMPARE(title, QStringLiteral("Tavrin v1.0.0.0"));
+    QCOMPARE(text, QStringLiteral("Cannot open file ") + sheet + '.');
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY(FrmMain->isVisible());
+    QCOMPARE(FrmMain->PageList->count(), 0);
+    QCOMPARE(FrmMain->ButtonList->count(), 0);
+    QCOMPARE(FrmMain->ButtonListView->count(), 0);
+    // The store was loaded before the sheets failed, and is saved at exit.
+    cleanup();
+    QCOMPARE(fs::file_size(Dir() / "interface" / "CommButtons.dat"), std::uintmax_t{41503});
+  }
+
+  void errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "File not found" << "File not found.";
+    QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("comma sorts before") << "a," << "a,";
+    QTest::newRow("slash sorts after") << "/tmp/" << "/tmp/.";
+    QTest::newRow("empty") << "" << "";
+  }
+
+  void errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+  }
+
+  void editsReachTheFileAtExit() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const int page = FrmMain->PageList->currentRow();
+    ChooseThumbnail(Button(QStringLiteral("Walk")));
+    QTest::mouseClick(FrmMain->PageButtonsRus, Qt::LeftButton, {}, QPoint(5, 5));
+    const std::string expected = StoreBytes();
+    cleanup();
+    const std::string saved = ReadFile(Dir() / "interface" / "CommButtons.dat");
+    QVERIFY(saved == expected);
+    std::int16_t cell;
+    std::memcpy(&cell, saved.data() + 8 + 199 * page + 55 + 36 * 3, 2);
+    QCOMPARE(cell, Button(QStringLiteral("Walk")));
+  }
+};
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication app(argc, argv);
+  TestFrmMain test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"

@@ -1,0 +1,239 @@
+#include "FormMain.h"
+
+#include <QEvent>
+#include <QListWidget>
+#include <QPainter>
+
+#include "AnsiText.h"
+#include "Artwork.h"
+#include "ButtonThumbnailDelegate.h"
+#include "FitRect.h"
+#include "IconListModel.h"
+#include "IconSheet.h"
+#include "ImageConversion.h"
+#include "TavrinApplication.h"
+
+TFrmMain* FrmMain = nullptr;
+std::filesystem::path AppDir;
+
+namespace {
+
+// The thumbnail list keeps each item's image index here; "None" has -1.
+constexpr int ImageIndexRole = Qt::UserRole;
+
+// ButtonListView follows the tab's size, keeping these distances to the
+// tab's right and bottom edges.
+constexpr int ButtonListViewRightMargin = 13;
+constexpr int ButtonListViewBottomMargin = 13;
+
+constexpr int PreviewSize = 3 * 41;
+
+// The preview heading spells its words with runs of blanks; the blanks are
+// sized so that each word stands over its preview, whatever font the system
+// gives for "MS Sans Serif".
+void SpaceHeading(QLabel& heading, int previewPitch) {
+  QFont font = heading.font();
+  const QFontMetricsF metrics(font);
+  const QString first = heading.text().left(heading.text().indexOf(QStringLiteral("American")));
+  const int blanks = static_cast<int>(first.count(' '));
+  const qreal natural = metrics.horizontalAdvance(first);
+  font.setWordSpacing((previewPitch - natural) / blanks);
+  heading.setFont(font);
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent), FButtonIconModel(new TIconListModel(PngImageListAmer, this)) {
+  setupUi(this);
+  DecorateControls();
+  ConnectHandlers();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::DecorateControls() {
+  setWindowIcon(ProgramIcon());
+  for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
+  SpaceHeading(*Label3, Panel2->x() - Panel1->x());
+
+  Image4->setPixmap(Backdrop(Image4->size(), BackdropStyle::Nature));
+  Image5->setPixmap(Backdrop(Image5->size(), BackdropStyle::American));
+  Image15->setPixmap(Backdrop(Image15->size(), BackdropStyle::Arabian));
+  Image25->setPixmap(*Image4->pixmap());  // the Russian panel shares the Nature backdrop
+  for (QLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}) preview->raise();
+
+  const QIcon up = Glyph(GlyphShape::Up), down = Glyph(GlyphShape::Down);
+  PngSpeedButton1->setIcon(up);
+  PngSpeedButton3->setIcon(up);
+  PngSpeedButton2->setIcon(down);
+  PngSpeedButton4->setIcon(down);
+
+  ButtonIcon->setModel(FButtonIconModel);
+  ButtonIcon->setItemDelegate(new TIconEntryDelegate(ButtonIcon));
+  QPalette iconPalette = ButtonIcon->palette();
+  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+    iconPalette.setColor(role, QColor(0, 40, 0));
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+    iconPalette.setColor(role, Qt::white);
+  ButtonIcon->setPalette(iconPalette);
+  ButtonIcon->view()->setPalette(iconPalette);
+
+  QPalette listPalette = ButtonListView->palette();
+  listPalette.setColor(QPalette::Window, QColor(233, 233, 233));
+  listPalette.setBrush(QPalette::Base, QBrush(ThumbnailBackground()));
+  ButtonListView->setPalette(listPalette);
+  ButtonListView->setItemDelegate(new TButtonThumbnailDelegate(*this, ButtonListView));
+  ButtonListView->setGridSize(TButtonThumbnailDelegate::CellSize);
+  TabSheet1->installEventFilter(this);
+}
+
+void TFrmMain::ConnectHandlers() {
+  TApplication& app = *Application();
+  connect(PageList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::PageListClick));
+  connect(ButtonList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::ButtonListClick));
+  connect(ButtonListView, &QListWidget::itemSelectionChanged, this,
+          app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
+    connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TabSheet1 && event->type() == QEvent::Resize) {
+    const QPoint at = ButtonListView->pos();
+    ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
+                                TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::SetCaption(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
+  Application()->SetTitle(QStringLiteral("Tavrin v1.0.0.0"));
+  setWindowTitle(QStringLiteral(" Tavrin v1.0.0.0"));
+  AppDir = appDir;
+  InitCommButtons(AppDir);
+  LoadButtonIcons();
+  FillButtonLists();
+  FillPageList();
+}
+
+void TFrmMain::LoadButtonIcons() {
+  const std::filesystem::path sheets = AppDir / "interface" / "SGUI";
+  LoadIconSheet(sheets / "Amer" / "buttons.png", PngImageListAmer);
+  FButtonIconModel->SetCount(PngImageListAmer.Count());  // entry k shows American image k
+  LoadIconSheet(sheets / "Arab" / "buttons.png", PngImageListArab);
+  LoadIconSheet(sheets / "Rus" / "buttons.png", PngImageListRus);
+}
+
+void TFrmMain::FillButtonLists() {
+  ButtonList->clear();
+  ButtonList->setUpdatesEnabled(false);
+  ButtonListView->clear();
+  ButtonListView->setUpdatesEnabled(false);
+
+  auto* none = new QListWidgetItem(QStringLiteral("None"), ButtonListView);
+  none->setData(ImageIndexRole, -1);
+  ButtonListView->setCurrentItem(none);
+
+  QStringList lines;
+  lines.reserve(CommButtonMenu->ButtonCount());
+  for (int n = 0; n < CommButtonMenu->ButtonCount(); ++n) {
+    const TCommButton& b = CommButtonMenu->Buttons(n);
+    const QString name = AnsiToQString(b.Name.Text());
+    lines.append(QString::number(n) + ' ' + name);
+    auto* item = new QListWidgetItem(name, ButtonListView);
+    item->setData(ImageIndexRole, static_cast<int>(b.ImageIndex));
+  }
+  ButtonList->addItems(lines);
+
+  ButtonListView->setUpdatesEnabled(true);
+  ButtonListView->viewport()->repaint();
+  ButtonList->setUpdatesEnabled(true);
+}
+
+void TFrmMain::FillPageList() {
+  PageList->clear();
+  PageList->setUpdatesEnabled(false);
+  QStringList lines;
+  lines.reserve(CommButtonMenu->PageCount());
+  for (int i = 0; i < CommButtonMenu->PageCount(); ++i) lines.append(AnsiToQString(CommButtonMenu->Pages(i).Name.Text()));
+  PageList->addItems(lines);
+  PageList->setUpdatesEnabled(true);
+}
+
+void TFrmMain::PageListClick() {
+  const QList<QListWidgetItem*> selected = PageList->selectedItems();
+  if (selected.isEmpty()) return;
+  TCommPage& p = CommButtonMenu->Pages(PageList->row(selected.first()));
+  SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
+  for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
+}
+
+void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
+  const QList<QListWidgetItem*> page = PageList->selectedItems();
+  if (page.isEmpty()) return;
+  const QList<QListWidgetItem*> thumbnail = ButtonListView->selectedItems();
+  if (thumbnail.isEmpty()) return;
+  // A release outside the preview, which a held left button can give, names
+  // no cell.
+  if (X < 0 || Y < 0 || X >= PreviewSize || Y >= PreviewSize) return;
+
+  TCommPage& p = CommButtonMenu->Pages(PageList->row(page.first()));
+  const int cell = Y / 41 * 3 + X / 41;
+  const int slot = Button == Qt::LeftButton ? 0 : 1;
+  const int value = ButtonListView->row(thumbnail.first());
+  if (value > INT16_MAX) throw EMenuError("Range check error");  // a cell holds a signed 16-bit number
+  const int v = Sender->Tag;
+  p.Cells[v][cell][slot] = static_cast<std::int16_t>(value);
+  RenderPreview(p, v);
+}
+
+void TFrmMain::ButtonListClick() {
+  const QList<QListWidgetItem*> selected = ButtonList->selectedItems();
+  if (selected.isEmpty()) return;
+  const TCommButton& b = CommButtonMenu->Buttons(ButtonList->row(selected.first()));
+  ButtonName->setText(AnsiToQString(b.Name.Text()));
+  ButtonIcon->setCurrentIndex(b.ImageIndex < ButtonIcon->count() ? b.ImageIndex : -1);
+  SetCaption(Label4, QString::number(b.TechReq));
+  SetCaption(Label5, QString::number(b.IconId));
+  SetCaption(Label6, QString::number(b.ImageIndex));
+  SetCaption(Label8, QStringLiteral("Next: ") + QString::number(b.NextPage));
+}
+
+// Choosing a thumbnail changes nothing by itself: the choice is read when a
+// preview is clicked.
+void TFrmMain::ButtonListViewItemSelectionChanged() {}
+
+void TFrmMain::ButtonListViewItemImageDrawIsCustom(const QListWidgetItem&, bool& IsCustom) const { IsCustom = true; }
+
+void TFrmMain::ButtonListViewItemImageDraw(const QListWidgetItem& Item, QPainter& ACanvas,
+                                           const QRect& RectArray) const {
+  ACanvas.setBrush(Qt::black);
+  const int k = Item.data(ImageIndexRole).toInt();
+  if (k >= 0 && k < PngImageListAmer.Count()) {
+    const TRect r = FitRect({RectArray.left(), RectArray.top(), RectArray.left() + RectArray.width(),
+                             RectArray.top() + RectArray.height()},
+                            TIconImage::Width, TIconImage::Height);
+    ACanvas.drawImage(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), ToQImage(PngImageListAmer.Image(k)));
+    return;
+  }
+  ACanvas.fillRect(RectArray, ACanvas.brush());
+}
+
+void TFrmMain::RenderPreview(const TCommPage& page, int variant) {
+  ComposePreview(PreviewCanvas, *CommButtonMenu, page, variant, ListForVariant(variant));
+  PreviewImage(variant)->SetPicture(ToQImage(PreviewCanvas));
+}
+
+const TPngImageList& TFrmMain::ListForVariant(int variant) const {
+  return ::ListForVariant(variant, PngImageListAmer, PngImageListArab, PngImageListRus);
+}
+
+TPreviewLabel* TFrmMain::PreviewImage(int variant) const {
+  TPreviewLabel* const previews[] = {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus};
+  return previews[variant];
+}

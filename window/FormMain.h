@@ -1,0 +1,64 @@
+// The editor's one window: the page list with the four previews of the chosen
+// page, the thumbnail list of every button, and the button details.
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+
+#include "CommPanelButtons.h"
+#include "IconImage.h"
+#include "PagePreview.h"
+#include "ui_FormMain.h"
+
+class QListWidgetItem;
+class QPainter;
+class TIconListModel;
+
+class TFrmMain : public QWidget, public Ui::FrmMain {
+  Q_OBJECT
+
+ public:
+  explicit TFrmMain(QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // The start-up sequence, run once after the controls exist and before the
+  // window is shown. appDir is the folder of the executable.
+  void FormCreate(const std::filesystem::path& appDir);
+
+  void FillButtonLists();
+  void FillPageList();
+  void LoadButtonIcons();
+
+  // Handlers.
+  void PageListClick();
+  void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
+  void ButtonListClick();
+  void ButtonListViewItemSelectionChanged();
+  void ButtonListViewItemImageDrawIsCustom(const QListWidgetItem& Item, bool& IsCustom) const;
+  void ButtonListViewItemImageDraw(const QListWidgetItem& Item, QPainter& ACanvas, const QRect& RectArray) const;
+
+  // Composes the page's preview of a variant and hands it to its control.
+  void RenderPreview(const TCommPage& page, int variant);
+  const TPngImageList& ListForVariant(int variant) const;
+  TPreviewLabel* PreviewImage(int variant) const;
+
+  TPngImageList PngImageListAmer;
+  TPngImageList PngImageListArab;
+  TPngImageList PngImageListRus;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetCaption(QLabel* label, const QString& text);
+  void ConnectHandlers();
+  void DecorateControls();
+
+  TPreviewImage PreviewCanvas{};
+  TIconListModel* FButtonIconModel;
+};
+
+// The single main window, created by the program entry.
+extern TFrmMain* FrmMain;
+// The folder of the executable; every path the program uses starts here.
+extern std::filesystem::path AppDir;

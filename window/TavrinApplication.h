@@ -1,0 +1,63 @@
+// The application object: the title, the one place where errors raised by
+// the window's code are caught and shown, and the orderly end on SIGTERM,
+// SIGINT and SIGHUP.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <utility>
+
+class QSocketNotifier;
+
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // Installs the handlers of the termination signals. Call it before
+  // anything else, so that a signal arriving during start-up is not lost.
+  static void CatchTerminationSignals();
+
+  void SetTitle(const QString& title) { FTitle = title; }
+  const QString& Title() const { return FTitle; }
+
+  // True once a termination signal has asked the program to end.
+  bool TerminationRequested() const { return FTerminationRequested; }
+
+  // Shows the standard error box for an error that ended a handler.
+  void ShowException(const std::exception& error) const;
+
+  // Runs f; an error it raises is shown in the error box and the program
+  // goes on. Every handler of the window is called through here.
+  template <class F, class... Args>
+  void Guarded(F&& f, Args&&... args) {
+    try {
+      std::forward<F>(f)(std::forward<Args>(args)...);
+    } catch (const std::exception& error) {
+      ShowException(error);
+    }
+  }
+
+  // Wraps a member function of an object as a handler for a signal
+  // connection, called through Guarded.
+  template <class T, class... Args>
+  auto Handler(T* object, void (T::*member)(Args...)) {
+    return [this, object, member](Args... args) { Guarded([&] { (object->*member)(args...); }); };
+  }
+
+ private:
+  void TerminationSignalled();
+
+  QString FTitle;
+  QSocketNotifier* FSignalNotifier = nullptr;
+  bool FTerminationRequested = false;
+};
+
+inline TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+
+// The text of the error box: the message, with a full stop added when its
+// last character sorts after the full stop.
+QString ErrorBoxText(const QString& message);
