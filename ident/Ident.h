@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
+#include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -71,3 +74,49 @@ extern const std::array<TPageEntry, PageTableSize> PageTable;
 // The 0-based row of the first icon whose name equals Name, ignoring the case
 // of ASCII letters only; -1 when there is none.
 std::int32_t FindIconByName(std::string_view Name);
+
+// ---------------------------------------------------------------------------
+// The layout list "Buttons.txt" (Part 1.2).
+
+// An input/output error of the layout list reader. ErrorCode is the code of
+// the Part's table; what() is its text: "File not found" (2), "Invalid
+// filename" (3), "File access denied" (5), "Invalid numeric input" (106), and
+// "I/O error <code>" for any other code.
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int code);
+  int ErrorCode;
+};
+
+constexpr int InOutFileNotFound = 2;        // the file does not exist
+constexpr int InOutPathNotFound = 3;        // its folder does not exist
+constexpr int InOutTooManyOpenFiles = 4;    // no file handle left
+constexpr int InOutAccessDenied = 5;        // access refused, or not a regular file
+constexpr int InOutNotEnoughMemory = 8;     // the system had no memory to open it
+constexpr int InOutReadFault = 100;         // a read failed, or any other failure
+constexpr int InOutInvalidNumericInput = 106;  // a number does not convert
+
+// False at start; LoadButtonLayout sets it before it opens the file, and
+// nothing resets it, so the list is read at most once per run.
+extern bool LayoutLoaded;
+
+// The once-per-run reader: returns at once when LayoutLoaded is true, else
+// sets it and reads the file (the program passes <exe folder>/interface/
+// Buttons.txt). Errors are EInOutError; lines applied before an error stay
+// applied. The file is closed when reading stops, on error too.
+void LoadButtonLayout(const std::filesystem::path& layoutFile);
+
+// The reader itself, without the once-flag: applies every line of the list
+// into IconTable as it is read, and throws EInOutError on the first line that
+// does not read ("Invalid numeric input") or when the stream's buffer throws
+// std::ios_base::failure (code 100). It streams the input byte by byte
+// through in.rdbuf() and keeps at most a few dozen bytes of it, so its memory
+// does not grow with the input. A Ctrl-Z byte ends the input and is not
+// consumed. For tests and fuzz targets, as is the overload on bytes in memory.
+void ReadButtonLayout(std::istream& in);
+void ReadButtonLayout(std::string_view bytes);
+
+// Puts the placement fields of every icon row (Col, Row, Width, Height,
+// ImageIndex, State.Defined) back to their start values. LayoutLoaded is left
+// alone. The program never calls it; tests and fuzz targets do.
+void ClearButtonLayout();

@@ -1,8 +1,9 @@
-// The command-panel menu store: the page and button arrays, and the menu
-// file's body.
+// The command-panel menu store: the page and button arrays, the menu file,
+// the default menu built from the tables, and the single store's lifetime.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <stdexcept>
 #include <vector>
@@ -28,6 +29,31 @@ class TCommButtonMenu {
   // Writes the menu file body; a short write fails with "Stream write error".
   void SaveToStream(std::ostream& stream) const;
 
+  // Part 2.2. Fills the store with the default menu: 239 buttons from the
+  // icon rows and 68 pages from the page rows, in table order, after
+  // LoadButtonLayout(layoutFile). Both arrays are emptied first; an error of
+  // the layout list leaves them empty and goes on to the caller.
+  void BuildDefault(const std::filesystem::path& layoutFile);
+  // Writes the button number of each icon of the set into variant 0 of the
+  // page's cells, at the place the layout list gave the icon, in ascending
+  // id order. An icon placed outside the 3x3 grid (a layout line with a
+  // position outside 1..9) is skipped: nothing is written for it.
+  static void PlaceIcons(TCommPage& page, const TIconSet& icons);
+
+  // Part 2.3. Loads the menu file at path when a regular file is there
+  // ("Cannot open file <path>" when it cannot be opened, then the errors of
+  // LoadFromStream); otherwise builds the default menu from the
+  // "Buttons.txt" in the same folder. Nothing is written.
+  void LoadFromFile(const std::filesystem::path& path);
+  // Replaces the file at path with the menu file body, atomically: the body
+  // goes to a new file in the same folder, is flushed to disk, and is renamed
+  // over path; the folder is then flushed too. A save that fails leaves the
+  // previous file exactly as it was and removes the new one. "Cannot create
+  // file <path>" when the file cannot be created or replaced (a folder at
+  // path included, which is left alone); "Stream write error" when the body
+  // cannot be written or flushed in full.
+  void SaveToFile(const std::filesystem::path& path) const;
+
   // 0-based access, not range-checked: keep i below the count.
   TCommPage& Pages(int i) { return FPages[static_cast<std::size_t>(i)]; }
   const TCommPage& Pages(int i) const { return FPages[static_cast<std::size_t>(i)]; }
@@ -46,3 +72,35 @@ class TCommButtonMenu {
 // row has it.
 std::int32_t IconIndexById(std::uint8_t Id);
 std::int32_t PageIndexById(std::uint8_t Id);
+
+// ---------------------------------------------------------------------------
+// The store's lifetime (Part 2.3).
+
+inline constexpr char MenuFileName[] = "CommButtons.dat";
+inline constexpr char LayoutFileName[] = "Buttons.txt";
+
+// The single store: null before InitCommButtons and after DoneCommButtons,
+// which owns and releases it.
+extern TCommButtonMenu* CommButtonMenu;
+// <application folder>/interface, without a trailing separator; set by
+// InitCommButtons and kept until the program ends. The menu file is
+// InterfaceDir / MenuFileName, the layout list InterfaceDir / LayoutFileName.
+extern std::filesystem::path InterfaceDir;
+
+// The folder of the running executable: the link /proc/self/exe resolved,
+// cut before its last separator. Never the current directory.
+std::filesystem::path ExecutableDir();
+
+// Sets InterfaceDir to appDir / "interface", creates the store (releasing
+// one that a previous call left) and loads it with LoadFromFile. Errors go on
+// to the caller; the store exists even then (empty or partly read), and the
+// save at exit is then skipped.
+void InitCommButtons(const std::filesystem::path& appDir);
+// InitCommButtons(ExecutableDir()).
+void InitCommButtons();
+// The shutdown step. When the store was loaded or built without error:
+// creates InterfaceDir with its parents (a failure shows only as the save's
+// failure) and saves the store to InterfaceDir / MenuFileName. Then releases
+// the store, also when the save failed, and only after that lets the save's
+// EMenuError go on to the caller. Does nothing when there is no store.
+void DoneCommButtons();

@@ -1,0 +1,326 @@
+// The reader of the game's layout list "Buttons.txt" (Part 1.2): one line per
+// command icon with its position, kind, image index and name. It follows the
+// rules of a Pascal text file read: blanks (bytes 0..32) are skipped before
+// each integer across line ends, an integer is at most 32 non-blank
+// characters, the name is the rest of the line, and a Ctrl-Z byte ends the
+// file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <istream>
+#include <streambuf>
+#include <string>
+
+#include "Ident.h"
+
+bool LayoutLoaded = false;
+
+namespace {
+
+std::string InOutErrorText(int code) {
+  switch (code) {
+    case InOutFileNotFound: return "File not found";
+    case InOutPathNotFound: return "Invalid filename";
+    case InOutAccessDenied: return "File access denied";
+    case InOutInvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+}  // namespace
+
+EInOutError::EInOutError(int code) : std::runtime_error(InOutErrorText(code)), ErrorCode(code) {}
+
+namespace {
+
+using Traits = std::streambuf::traits_type;
+
+constexpr int EndOfInput = -1;
+constexpr int CtrlZ = 26;
+constexpr std::size_t MaxNumberLength = 32;
+// Icon names have at most 20 characters. A trimmed name longer than this can
+// never match one, so only the fact that it is longer is kept.
+constexpr std::size_t MaxNameKept = 64;
+
+constexpr bool IsBlank(int c) { return c >= 0 && c <= ' '; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The text of one integer: a decimal number with an optional sign in the
+// signed 32-bit range, or "$" / "0x" (also "0X") and one to eight hexadecimal
+// digits without a sign, whose 32 bits are read as a signed value.
+bool ParseInteger(std::string_view text, std::int32_t& value) {
+  const bool dollar = text.starts_with('$');
+  const bool zeroX = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  if (dollar || zeroX) {
+    const std::string_view digits = text.substr(dollar ? 1 : 2);
+    if (digits.empty() || digits.size() > 8) return false;
+    std::uint32_t bits = 0;
+    for (char c : digits) {
+      const int digit = HexDigit(c);
+      if (digit < 0) return false;
+      bits = bits << 4 | static_cast<std::uint32_t>(digit);
+    }
+    value = static_cast<std::int32_t>(bits);
+    return true;
+  }
+
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  std::int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > std::int64_t{1} << 31) return false;  // 32 digits could overflow 64 bits
+  }
+  const std::int64_t signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(signedValue);
+  return true;
+}
+
+class LayoutReader {
+ public:
+  explicit LayoutReader(std::streambuf& buf) : buf_(buf) { name_.reserve(MaxNameKept); }
+
+  void Run() {
+    // The end-of-file test skips nothing: a single blank still makes a line.
+    while (Peek() != EndOfInput) {
+      std::int32_t position = 0, kind = 0, imageIndex = 0;
+      // Nothing of a line whose numbers do not read is applied, and reading
+      // stops there.
+      if (!ReadInteger(position) || !ReadInteger(kind) || !ReadInteger(imageIndex))
+        throw EInOutError(InOutInvalidNumericInput);
+      const bool kept = ReadName();
+      const std::int32_t row = kept ? FindIconByName(name_) : -1;
+      if (row >= 0) Apply(IconTable[static_cast<std::size_t>(row)], position, kind, imageIndex);
+    }
+  }
+
+ private:
+  // The next byte 0..255, or EndOfInput at the end or at a Ctrl-Z, which is
+  // never consumed, so the end stays.
+  int Peek() {
+    if (atEnd_) return EndOfInput;
+    const Traits::int_type c = buf_.sgetc();
+    if (Traits::eq_int_type(c, Traits::eof()) || c == CtrlZ) {
+      atEnd_ = true;
+      return EndOfInput;
+    }
+    return static_cast<int>(c);
+  }
+  void Consume() { buf_.sbumpc(); }
+
+  // Skips blanks, line ends included, then takes at most 32 non-blank
+  // characters; the blank after them stays. At the end of the input the
+  // value is 0 and there is no error.
+  bool ReadInteger(std::int32_t& value) {
+    int c;
+    while ((c = Peek()) != EndOfInput && IsBlank(c)) Consume();
+    if (c == EndOfInput) {
+      value = 0;
+      return true;
+    }
+    char text[MaxNumberLength];
+    std::size_t length = 0;
+    while (length < MaxNumberLength && (c = Peek()) != EndOfInput && !IsBlank(c)) {
+      text[length++] = static_cast<char>(c);
+      Consume();
+    }
+    return ParseInteger({text, length}, value);
+  }
+
+  // Reads the rest of the line into name_, leaving out every CR and trimming
+  // the blanks at both ends, then consumes the LF. Returns false when the
+  // trimmed name is longer than MaxNameKept: name_ then holds only a part.
+  bool ReadName() {
+    name_.clear();
+    std::string blanks;           // blanks after the last non-blank kept...
+    std::size_t blankCount = 0;   // ...and how many there were
+    bool tooLong = false;
+    int c;
+    while ((c = Peek()) != EndOfInput && c != '\n') {
+      Consume();
+      if (c == '\r' || tooLong) continue;
+      if (IsBlank(c)) {
+        if (!name_.empty()) {
+          ++blankCount;
+          if (blanks.size() < MaxNameKept) blanks.push_back(static_cast<char>(c));
+        }
+        continue;
+      }
+      if (name_.size() + blankCount + 1 > MaxNameKept) {
+        tooLong = true;
+        continue;
+      }
+      name_ += blanks;  // all of them: blankCount < MaxNameKept here
+      blanks.clear();
+      blankCount = 0;
+      name_.push_back(static_cast<char>(c));
+    }
+    if (c == '\n') Consume();
+    return !tooLong;
+  }
+
+  static void Apply(TIconEntry& icon, std::int32_t position, std::int32_t kind, std::int32_t imageIndex) {
+    // Truncating division and remainder, in 64 bits so that no position
+    // overflows.
+    const std::int64_t cell = std::int64_t{position} - 1;
+    icon.Col = static_cast<std::int32_t>(cell % 3) + (kind == 2 ? 18 : 0);
+    icon.Row = static_cast<std::int32_t>(cell / 3);
+    icon.Width = kind == 0 ? 36 : 18;
+    icon.Height = 36;
+    icon.ImageIndex = imageIndex;
+    icon.State.Defined = true;
+  }
+
+  std::streambuf& buf_;
+  bool atEnd_ = false;
+  std::string name_;
+};
+
+// Reads a file descriptor; a failed read throws "I/O error 100".
+class FileReadBuf : public std::streambuf {
+ public:
+  explicit FileReadBuf(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return Traits::to_int_type(*gptr());
+    ssize_t n;
+    do n = ::read(fd_, buffer_, sizeof buffer_);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) throw EInOutError(InOutReadFault);
+    if (n == 0) return Traits::eof();
+    setg(buffer_, buffer_, buffer_ + n);
+    return Traits::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_;
+  char buffer_[1 << 16];
+};
+
+// Serves bytes in memory without copying them.
+class MemoryReadBuf : public std::streambuf {
+ public:
+  explicit MemoryReadBuf(std::string_view bytes) {
+    char* begin = const_cast<char*>(bytes.data());  // only ever read
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
+int OpenErrorCode(int error, const std::filesystem::path& file) {
+  switch (error) {
+    case ENOENT: {
+      // "File not found" when the folder is there, else "Invalid filename".
+      std::filesystem::path folder = file.parent_path();
+      if (folder.empty()) folder = ".";
+      struct stat info;
+      return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? InOutFileNotFound
+                                                                          : InOutPathNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return InOutPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENXIO:
+      return InOutAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return InOutTooManyOpenFiles;
+    case ENOMEM:
+      return InOutNotEnoughMemory;
+    default:
+      return InOutReadFault;
+  }
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  // Closes the file; false when the system reports an error.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens the layout list for reading. Only a regular file is read: a folder,
+// a pipe or a device at the path is refused as "File access denied" (a pipe
+// or a device could block or never end). O_NONBLOCK keeps the open itself
+// from waiting on a pipe.
+int OpenLayoutFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) throw EInOutError(OpenErrorCode(errno, file));
+  struct stat info;
+  const int code = ::fstat(fd, &info) != 0 ? InOutReadFault : S_ISREG(info.st_mode) ? 0 : InOutAccessDenied;
+  if (code != 0) {
+    ::close(fd);
+    throw EInOutError(code);
+  }
+  return fd;
+}
+
+}  // namespace
+
+void ReadButtonLayout(std::istream& in) {
+  std::streambuf* buf = in.rdbuf();
+  if (buf == nullptr) throw EInOutError(InOutReadFault);
+  LayoutReader reader(*buf);
+  try {
+    reader.Run();
+  } catch (const std::ios_base::failure&) {
+    throw EInOutError(InOutReadFault);
+  }
+}
+
+void ReadButtonLayout(std::string_view bytes) {
+  MemoryReadBuf buf(bytes);
+  LayoutReader(buf).Run();
+}
+
+void LoadButtonLayout(const std::filesystem::path& layoutFile) {
+  if (LayoutLoaded) return;
+  LayoutLoaded = true;  // before the file is opened: a failed attempt is never repeated
+  FileHandle file(OpenLayoutFile(layoutFile));
+  FileReadBuf buf(file.Get());
+  std::istream in(&buf);
+  ReadButtonLayout(in);
+  if (!file.Close()) throw EInOutError(InOutReadFault);
+}
+
+void ClearButtonLayout() {
+  for (TIconEntry& icon : IconTable) {
+    icon.Col = 0;
+    icon.Row = 0;
+    icon.Width = 0;
+    icon.Height = 0;
+    icon.ImageIndex = 0;
+    icon.State.Defined = false;
+  }
+}

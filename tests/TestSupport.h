@@ -1,0 +1,166 @@
+// Helpers shared by the tests: temporary folders, files, the program-wide
+// layout state, and running a piece of a test in a forked child (for limits
+// and privileges that must not touch the test process).
+#pragma once
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Ident.h"
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents at the end of the test. Its mode is 0755 so that an unprivileged
+// child can reach what lies in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tavrin-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fs::permissions(path_, fs::perms(0755));
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    // Give back every right first: a test may have taken some away.
+    for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+      if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+  fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names in a folder, sorted, to see that a save left nothing behind.
+inline std::string Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& name : names) all += name + ";";
+  return all;
+}
+
+// The program-wide layout state as at start: the list not yet read, every
+// placement field at its start value.
+inline void ResetLayout() {
+  LayoutLoaded = false;
+  ClearButtonLayout();
+}
+
+// The message of the exception that fn throws, or "" when it throws none.
+template <class Fn>
+std::string ErrorText(Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Runs fn in a forked child and hands back the text it returns. When the
+// child ends otherwise, the result says how: "signal N" or "exit N". An
+// exception that leaves fn gives "uncaught: <message>".
+inline std::string InChild(const std::function<std::string()>& fn) {
+  int channel[2];
+  if (::pipe(channel) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string result;
+    try {
+      result = fn();
+    } catch (const std::exception& e) {
+      result = std::string("uncaught: ") + e.what();
+    }
+    std::size_t done = 0;
+    while (done < result.size()) {
+      const ssize_t n = ::write(channel[1], result.data() + done, result.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string result;
+  char chunk[4096];
+  ssize_t n;
+  while ((n = ::read(channel[0], chunk, sizeof chunk)) > 0) result.append(chunk, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "exit " + std::to_string(WEXITSTATUS(status));
+  return result;
+}
+
+// In a child: gives up root for the user "nobody" (65534), so that file
+// modes apply. Already unprivileged: nothing to do. False when it cannot.
+inline bool DropPrivileges() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() == 65534;
+}
+
+inline bool CanDropPrivileges() {
+  return InChild([] { return std::string(DropPrivileges() ? "yes" : "no"); }) == "yes";
+}
+
+// Whether a child without privileges is refused a file of mode 000; false
+// where that cannot be arranged (then the case is skipped).
+inline bool AccessCanBeRefused(const fs::path& file) {
+  return InChild([&] {
+           if (!DropPrivileges()) return std::string("no");
+           return std::string(::access(file.c_str(), R_OK) != 0 ? "yes" : "no");
+         }) == "yes";
+}
+
+// In a child: files may grow to at most `bytes`. With ignoreSignal a longer
+// write fails with EFBIG; without it the process is killed by SIGXFSZ, as a
+// process killed in the middle of a save.
+inline void LimitFileSize(rlim_t bytes, bool ignoreSignal) {
+  if (ignoreSignal) ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  const rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace test

@@ -1,0 +1,370 @@
+// The store's lifetime (Part 2.3) with real files in temporary game folders:
+// the first run that leaves the default menu behind, the byte-for-byte
+// rewrite, the atomic save that never loses the previous file, and the save
+// that is skipped after a failed load or build.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "CommPanelButtons.h"
+#include "TestSupport.h"
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Le32(std::int32_t v) {
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &v, 4);
+  return s;
+}
+
+std::string Header(std::int32_t pages, std::int32_t buttons) { return Le32(pages) + Le32(buttons); }
+
+std::string Noise(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  unsigned x = seed * 2654435761u + 1;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+std::string Save(const TCommButtonMenu& menu) {
+  std::ostringstream out;
+  menu.SaveToStream(out);
+  return out.str();
+}
+
+constexpr char Layout[] =
+    "5 0 12 Move\r\n3 2 7 Stop\r\n3 1 8 Attack\r\n1 0 0 IconGroupCancel\r\n"
+    "9 0 100 Transport\r\n8 2 101 Build\r\n";
+
+class MenuLifetime : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetLayout();
+    DropStore();
+    fs::create_directory(Interface());
+  }
+  void TearDown() override {
+    DropStore();
+    test::ResetLayout();
+  }
+
+  // A new run of the program: nothing read yet, no store.
+  void NewRun() {
+    DropStore();
+    test::ResetLayout();
+  }
+  static void DropStore() { delete std::exchange(CommButtonMenu, nullptr); }
+
+  fs::path Interface() const { return game_ / "interface"; }
+  fs::path MenuFile() const { return Interface() / "CommButtons.dat"; }
+  void WriteLayout() const { test::WriteFile(Interface() / "Buttons.txt", Layout); }
+
+  // The default menu's bytes for Layout, built apart from the global store.
+  std::string DefaultBytes() const {
+    TempDir other;
+    test::WriteFile(other / "Buttons.txt", Layout);
+    const bool loaded = LayoutLoaded;
+    LayoutLoaded = false;
+    ClearButtonLayout();
+    TCommButtonMenu menu;
+    menu.BuildDefault(other / "Buttons.txt");
+    LayoutLoaded = loaded;
+    return Save(menu);
+  }
+
+  TempDir game_;
+};
+
+}  // namespace
+
+TEST_F(MenuLifetime, FirstRunLeavesTheDefaultMenuBehind) {
+  WriteLayout();
+  const std::string expected = DefaultBytes();
+  ASSERT_EQ(expected.size(), 41503u);
+  test::ResetLayout();
+
+  InitCommButtons(game_.Path());
+  EXPECT_EQ(InterfaceDir, Interface());
+  ASSERT_NE(CommButtonMenu, nullptr);
+  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
+  EXPECT_EQ(CommButtonMenu->ButtonCount(), 239);
+  EXPECT_TRUE(LayoutLoaded);
+  EXPECT_FALSE(fs::exists(MenuFile())) << "nothing is written before the exit";
+
+  DoneCommButtons();
+  EXPECT_EQ(CommButtonMenu, nullptr);
+  EXPECT_EQ(test::ReadFile(MenuFile()), expected);
+  EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
+
+  // The next run reads the file and does not need the layout list.
+  NewRun();
+  fs::remove(Interface() / "Buttons.txt");
+  InitCommButtons(game_.Path());
+  EXPECT_FALSE(LayoutLoaded);
+  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
+  EXPECT_EQ(CommButtonMenu->ButtonCount(), 239);
+  DoneCommButtons();
+  EXPECT_EQ(test::ReadFile(MenuFile()), expected);
+}
+
+TEST_F(MenuLifetime, UneditedFileIsRewrittenByteForByteAndEditsReachIt) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 1);
+  test::WriteFile(MenuFile(), file);
+  InitCommButtons(game_.Path());
+  DoneCommButtons();
+  EXPECT_EQ(test::ReadFile(MenuFile()), file);
+
+  NewRun();
+  InitCommButtons(game_.Path());
+  CommButtonMenu->Pages(0).Cells[2][4][1] = 0x0203;
+  DoneCommButtons();
+  std::string edited = file;
+  edited[8 + 55 + 2 * 36 + 4 * 4 + 2] = 0x03;
+  edited[8 + 55 + 2 * 36 + 4 * 4 + 3] = 0x02;
+  EXPECT_EQ(test::ReadFile(MenuFile()), edited);
+
+  // Bytes after the last record are not written back.
+  NewRun();
+  test::WriteFile(MenuFile(), file + "tail");
+  InitCommButtons(game_.Path());
+  DoneCommButtons();
+  EXPECT_EQ(test::ReadFile(MenuFile()), file);
+  EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
+}
+
+TEST_F(MenuLifetime, EightZeroBytesStayAnEmptyMenu) {
+  test::WriteFile(MenuFile(), std::string(8, '\0'));
+  WriteLayout();
+  InitCommButtons(game_.Path());
+  EXPECT_EQ(CommButtonMenu->PageCount(), 0);
+  EXPECT_FALSE(LayoutLoaded);
+  DoneCommButtons();
+  EXPECT_EQ(test::ReadFile(MenuFile()), std::string(8, '\0'));
+}
+
+TEST_F(MenuLifetime, FolderNamedLikeTheMenuFileCountsAsNoFileAndIsLeftAlone) {
+  WriteLayout();
+  fs::create_directory(MenuFile());
+  test::WriteFile(MenuFile() / "inside", "kept");
+  InitCommButtons(game_.Path());
+  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
+  try {
+    DoneCommButtons();
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const EMenuError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + MenuFile().string());
+  }
+  EXPECT_EQ(CommButtonMenu, nullptr) << "the store is released before the error goes on";
+  EXPECT_TRUE(fs::is_directory(MenuFile()));
+  EXPECT_EQ(test::ReadFile(MenuFile() / "inside"), "kept");
+  EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
+}
+
+TEST_F(MenuLifetime, PipeNamedLikeTheMenuFileCountsAsNoFile) {
+  WriteLayout();
+  ASSERT_EQ(::mkfifo(MenuFile().c_str(), 0644), 0);
+  InitCommButtons(game_.Path());
+  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
+  DoneCommButtons();
+  EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
+}
+
+TEST_F(MenuLifetime, InterfaceFolderRemovedWhileRunningIsCreatedAgainWithItsParents) {
+  const fs::path app = game_ / "Game" / "App";
+  fs::create_directories(app / "interface");
+  test::WriteFile(app / "interface" / "Buttons.txt", Layout);
+  InitCommButtons(app);
+  fs::remove_all(game_ / "Game");
+  DoneCommButtons();
+  EXPECT_EQ(test::ReadFile(app / "interface" / "CommButtons.dat"), DefaultBytes());
+  EXPECT_EQ(test::Listing(app / "interface"), "CommButtons.dat;");
+}
+
+TEST_F(MenuLifetime, FailedBuildSkipsTheSaveSoThatALaterRunBuildsTheDefault) {
+  struct Case {
+    const char* what;
+    const char* layout;  // nullptr: no layout list
+    bool removeInterface;
+    std::string error;
+  } cases[] = {
+      {"no layout list", nullptr, false, "File not found"},
+      {"no interface folder", nullptr, true, "Invalid filename"},
+      {"a line that does not read", "5 0 12 Move\n5 0 12x Stop\n", false, "Invalid numeric input"},
+      {"a byte-order mark", "\xEF\xBB\xBF" "5 0 12 Move\n", false, "Invalid numeric input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    fs::remove_all(Interface());
+    if (!c.removeInterface) fs::create_directory(Interface());
+    if (c.layout) test::WriteFile(Interface() / "Buttons.txt", c.layout);
+
+    EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), c.error);
+    ASSERT_NE(CommButtonMenu, nullptr) << "the store exists from step 2 on";
+    EXPECT_EQ(CommButtonMenu->PageCount(), 0);
+    EXPECT_EQ(CommButtonMenu->ButtonCount(), 0);
+    EXPECT_NO_THROW(DoneCommButtons());
+    EXPECT_EQ(CommButtonMenu, nullptr);
+    EXPECT_FALSE(fs::exists(MenuFile())) << "no empty menu is left behind";
+    EXPECT_EQ(fs::exists(Interface()), !c.removeInterface);
+
+    // The next run, with a good layout list, builds and saves the default.
+    NewRun();
+    fs::create_directories(Interface());
+    WriteLayout();
+    InitCommButtons(game_.Path());
+    DoneCommButtons();
+    EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
+    fs::remove(MenuFile());
+  }
+}
+
+TEST_F(MenuLifetime, FailedLoadSkipsTheSaveAndLeavesTheFileAsItWas) {
+  const std::string records = Noise(3 * 199 + 5 * 117, 2);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string error;
+    int pages, buttons;
+  } cases[] = {
+      {"empty file", "", "Stream read error", 0, 0},
+      {"page count only", Le32(3), "Stream read error", 0, 0},
+      {"records cut short", Header(3, 5) + records.substr(0, 3 * 199 + 2 * 117 + 50), "Stream read error", 3, 2},
+      {"negative count", Header(-1, 5) + records, "Range check error", 0, 0},
+      {"count beyond the byte size", Header(3, INT32_MAX / 117 + 1) + records, "Range check error", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    WriteLayout();
+    test::WriteFile(MenuFile(), c.file);
+    EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), c.error);
+    ASSERT_NE(CommButtonMenu, nullptr);
+    EXPECT_EQ(CommButtonMenu->PageCount(), c.pages);
+    EXPECT_EQ(CommButtonMenu->ButtonCount(), c.buttons);
+    EXPECT_FALSE(LayoutLoaded) << "a damaged file is not replaced by the default";
+    EXPECT_NO_THROW(DoneCommButtons());
+    EXPECT_EQ(test::ReadFile(MenuFile()), c.file);
+    EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
+  }
+}
+
+TEST_F(MenuLifetime, FileThatCannotBeOpenedIsReportedAndKept) {
+  const std::string file = Header(1, 1) + Noise(199 + 117, 3);
+  test::WriteFile(MenuFile(), file);
+  fs::permissions(MenuFile(), fs::perms::none);
+  fs::permissions(Interface(), fs::perms::all);  // a save would succeed
+  if (!test::AccessCanBeRefused(MenuFile())) GTEST_SKIP() << "no unprivileged user to refuse access to";
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    std::string seen = test::ErrorText([&] { InitCommButtons(game_.Path()); });
+    if (!CommButtonMenu) return seen + "; no store";
+    seen += "; " + std::to_string(CommButtonMenu->PageCount()) + " " + std::to_string(CommButtonMenu->ButtonCount());
+    const std::string error = test::ErrorText([] { DoneCommButtons(); });
+    seen += "; " + error;
+    return seen;
+  });
+  EXPECT_EQ(result, "Cannot open file " + MenuFile().string() + "; 0 0; ");
+  fs::permissions(MenuFile(), fs::perms::owner_read);
+  EXPECT_EQ(test::ReadFile(MenuFile()), file);
+  EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
+}
+
+TEST_F(MenuLifetime, FolderThatRefusesTheNewFileFailsWithCannotCreate) {
+  const std::string file = Header(1, 1) + Noise(199 + 117, 4);
+  test::WriteFile(MenuFile(), file);
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  fs::permissions(Interface(), fs::perms(0555));
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    InitCommButtons(game_.Path());
+    const std::string error = test::ErrorText([] { DoneCommButtons(); });
+    return error + (CommButtonMenu ? "; store kept" : "");
+  });
+  fs::permissions(Interface(), fs::perms(0755));
+  EXPECT_EQ(result, "Cannot create file " + MenuFile().string());
+  EXPECT_EQ(test::ReadFile(MenuFile()), file);
+  EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
+}
+
+TEST_F(MenuLifetime, FullDiskLeavesThePreviousFileExactlyAsItWas) {
+  WriteLayout();
+  const std::string previous = Header(1, 0) + Noise(199, 5);
+  for (rlim_t room : {rlim_t{0}, rlim_t{5}, rlim_t{8 + 199 * 10}, rlim_t{41502}}) {
+    SCOPED_TRACE(room);
+    test::WriteFile(MenuFile(), previous);
+    const std::string result = test::InChild([&] {
+      fs::remove(MenuFile());
+      InitCommButtons(game_.Path());  // builds the default: 41,503 bytes to save
+      test::WriteFile(MenuFile(), previous);
+      test::LimitFileSize(room, true);
+      const std::string error = test::ErrorText([] { DoneCommButtons(); });
+      return error + (CommButtonMenu ? "; store kept" : "");
+    });
+    EXPECT_EQ(result, "Stream write error");
+    EXPECT_EQ(test::ReadFile(MenuFile()), previous);
+    EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;") << "the new file is removed";
+  }
+}
+
+TEST_F(MenuLifetime, ProcessKilledDuringTheSaveLeavesThePreviousFile) {
+  WriteLayout();
+  const std::string previous = Header(1, 0) + Noise(199, 6);
+  test::WriteFile(MenuFile(), previous);
+  const std::string result = test::InChild([&] {
+    fs::remove(MenuFile());
+    InitCommButtons(game_.Path());
+    test::WriteFile(MenuFile(), previous);
+    test::LimitFileSize(20000, false);  // SIGXFSZ ends the process in the middle of the write
+    DoneCommButtons();
+    return std::string("not killed");
+  });
+  EXPECT_EQ(result, "signal " + std::to_string(SIGXFSZ));
+  EXPECT_EQ(test::ReadFile(MenuFile()), previous);
+}
+
+TEST_F(MenuLifetime, SaveToFileReplacesOnlyWhenComplete) {
+  TCommButtonMenu menu;
+  std::istringstream in(Header(2, 1) + Noise(2 * 199 + 117, 7));
+  menu.LoadFromStream(in);
+  // Into a folder that does not exist: nothing to create it in.
+  const fs::path lost = game_ / "missing" / "CommButtons.dat";
+  EXPECT_EQ(test::ErrorText([&] { menu.SaveToFile(lost); }), "Cannot create file " + lost.string());
+  EXPECT_FALSE(fs::exists(game_ / "missing"));
+  // Over an existing file.
+  test::WriteFile(MenuFile(), "old");
+  menu.SaveToFile(MenuFile());
+  EXPECT_EQ(test::ReadFile(MenuFile()), Save(menu));
+  EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
+  // A symbolic link at the path is replaced, its target left alone.
+  test::WriteFile(game_ / "target", "target");
+  fs::remove(MenuFile());
+  fs::create_symlink(game_ / "target", MenuFile());
+  menu.SaveToFile(MenuFile());
+  EXPECT_FALSE(fs::is_symlink(MenuFile()));
+  EXPECT_EQ(test::ReadFile(game_ / "target"), "target");
+}
+
+TEST_F(MenuLifetime, DoneWithoutAStoreDoesNothing) {
+  EXPECT_NO_THROW(DoneCommButtons());
+  EXPECT_EQ(test::Listing(Interface()), "");
+}
+
+TEST_F(MenuLifetime, ExecutableDirIsTheFolderOfTheRunningProgram) {
+  const fs::path here = fs::current_path();
+  fs::current_path(game_.Path());
+  const fs::path dir = ExecutableDir();
+  fs::current_path(here);
+  EXPECT_TRUE(dir.is_absolute());
+  EXPECT_TRUE(fs::is_regular_file(dir / "core_tests")) << dir;
+  EXPECT_EQ(dir, fs::read_symlink("/proc/self/exe").parent_path());
+}
