@@ -1,4 +1,4 @@
-// The reader of the game's layout list "Buttons.txt" (Part 1.2): one line per
+// The reader of the game's layout list "Buttons.txt": one line per
 // command icon with its position, kind, image index and name. It follows the
 // rules of a Pascal text file read: blanks (bytes 0..32) are skipped before
 // each integer across line ends, an integer is at most 32 non-blank

@@ -76,12 +76,12 @@ extern const std::array<TPageEntry, PageTableSize> PageTable;
 std::int32_t FindIconByName(std::string_view Name);
 
 // ---------------------------------------------------------------------------
-// The layout list "Buttons.txt" (Part 1.2).
+// The layout list "Buttons.txt".
 
-// An input/output error of the layout list reader. ErrorCode is the code of
-// the Part's table; what() is its text: "File not found" (2), "Invalid
-// filename" (3), "File access denied" (5), "Invalid numeric input" (106), and
-// "I/O error <code>" for any other code.
+// An input/output error of the layout list reader. what() is the text of its
+// ErrorCode: "File not found" (2), "Invalid filename" (3), "File access
+// denied" (5), "Invalid numeric input" (106), and "I/O error <code>" for any
+// other code.
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(int code);

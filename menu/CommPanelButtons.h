@@ -29,7 +29,7 @@ class TCommButtonMenu {
   // Writes the menu file body; a short write fails with "Stream write error".
   void SaveToStream(std::ostream& stream) const;
 
-  // Part 2.2. Fills the store with the default menu: 239 buttons from the
+  // Fills the store with the default menu: 239 buttons from the
   // icon rows and 68 pages from the page rows, in table order, after
   // LoadButtonLayout(layoutFile). Both arrays are emptied first; an error of
   // the layout list leaves them empty and goes on to the caller.
@@ -40,7 +40,7 @@ class TCommButtonMenu {
   // position outside 1..9) is skipped: nothing is written for it.
   static void PlaceIcons(TCommPage& page, const TIconSet& icons);
 
-  // Part 2.3. Loads the menu file at path when a regular file is there
+  // Loads the menu file at path when a regular file is there
   // ("Cannot open file <path>" when it cannot be opened, then the errors of
   // LoadFromStream); otherwise builds the default menu from the
   // "Buttons.txt" in the same folder. Nothing is written.
@@ -74,7 +74,7 @@ std::int32_t IconIndexById(std::uint8_t Id);
 std::int32_t PageIndexById(std::uint8_t Id);
 
 // ---------------------------------------------------------------------------
-// The store's lifetime (Part 2.3).
+// The store's lifetime.
 
 inline constexpr char MenuFileName[] = "CommButtons.dat";
 inline constexpr char LayoutFileName[] = "Buttons.txt";

@@ -1,4 +1,4 @@
-// The default menu (Part 2.2): one button per icon row and one page per page
+// The default menu: one button per icon row and one page per page
 // row, in table order, each page's icons placed where the layout list puts
 // them, the four variants of a page equal.
 #include <string>

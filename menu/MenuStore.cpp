@@ -1,4 +1,4 @@
-// The store's lifetime (Part 2.3): where the menu file lives, loading it or
+// The store's lifetime: where the menu file lives, loading it or
 // building the default at start, and replacing it atomically at exit.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-// The default menu (Part 2.2): 239 buttons and 68 pages made from the tables
+// The default menu: 239 buttons and 68 pages made from the tables
 // and the layout list, checked byte for byte against a menu put together
-// here from the Parts' rules, and the cases that the Parts list.
+// here field by field from the rules of the default menu, and its cases.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,8 +51,8 @@ std::vector<Line> FullLayout() {
   return lines;
 }
 
-// The menu file that the Parts define for the tables and these lines, put
-// together field by field without the store's code.
+// The default menu file for the tables and these lines, put together field
+// by field without the store's code.
 std::string ExpectedMenuFile(const std::vector<Line>& lines) {
   // Which row each line places: the first row of that name, any case; a
   // later line wins.
@@ -147,7 +147,7 @@ class DefaultMenu : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DefaultMenu, IsTheMenuOfThePartsByteForByte) {
+TEST_F(DefaultMenu, MatchesTheRulesByteForByte) {
   const std::vector<Line> lines = FullLayout();
   Build(LayoutText(lines));
   const std::string saved = Save(menu_);
@@ -157,7 +157,7 @@ TEST_F(DefaultMenu, IsTheMenuOfThePartsByteForByte) {
   for (std::size_t i = 0; i < saved.size(); ++i) ASSERT_EQ(saved[i], expected[i]) << "first difference at byte " << i;
 }
 
-TEST_F(DefaultMenu, CasesOfTheParts) {
+TEST_F(DefaultMenu, NotableButtonsAndPages) {
   Build(LayoutText(FullLayout()));
 
   ASSERT_EQ(menu_.ButtonCount(), 239);

@@ -1,4 +1,4 @@
-// The layout list reader (Part 1.2): the rules of reading as tables of small
+// The layout list reader: the rules of reading as tables of small
 // inputs with the fields they place or the error they raise, the file's
 // errors, and inputs that are huge or hostile.
 #include <fcntl.h>

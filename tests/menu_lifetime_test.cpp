@@ -1,4 +1,4 @@
-// The store's lifetime (Part 2.3) with real files in temporary game folders:
+// The store's lifetime with real files in temporary game folders:
 // the first run that leaves the default menu behind, the byte-for-byte
 // rewrite, the atomic save that never loses the previous file, and the save
 // that is skipped after a failed load or build.
