@@ -4,8 +4,8 @@
 #include <spng.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -34,6 +34,9 @@ std::unique_ptr<std::FILE, TFileCloser> OpenSheet(const std::filesystem::path& f
     throw EImageError("Cannot open file " + FullPath(file));
   return f;
 }
+
+// The pixels of one cut column in a row of a TIconSheet.
+constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
 
 void Check(int result) {
   if (result != SPNG_OK) throw EImageError(spng_strerror(result));
@@ -67,37 +70,47 @@ TIconSheet ReadIconSheet(const std::filesystem::path& file) {
   sheet.Bands = sheet.Height / IconSize;
   if (sheet.Bands == 0) return sheet;
 
-  // Rows are decoded one at a time into the sheet. An interlaced sheet
-  // delivers each row several times and in no simple order, so all its
-  // passes are read; the rows below the last band then go to one spare row.
-  // A plain sheet stops after the last row of the last band.
-  const std::size_t rowBytes = std::size_t{ihdr.width} * 4;
+  // Each row is decoded into one scratch row, and the pixels of the two cut
+  // columns are kept. A plain sheet stops after the last row of the last
+  // band; a sheet decoded to its end is also checked to the end of its file.
+  // An interlaced sheet delivers each row several times and in no simple
+  // order, each time only some of its pixels, so all its passes are read and
+  // a row's kept pixels go back into the scratch row before each pass.
   const std::uint32_t rowsUsed = static_cast<std::uint32_t>(sheet.Bands) * IconSize;
   const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
-  sheet.Rgba.resize(rowBytes * (rowsUsed + (interlaced ? 1 : 0)));
+  std::vector<std::uint8_t> scratch(std::size_t{ihdr.width} * 4);
+  sheet.Rgba.resize(rowsUsed * TIconSheet::RowBytes);
+  auto inScratch = [&](int column) { return scratch.data() + 4 * SheetCutLeft(column); };
+  auto inSheet = [&](std::uint32_t y, int column) {
+    return sheet.Rgba.data() + y * TIconSheet::RowBytes + static_cast<std::size_t>(column) * HalfRow;
+  };
   Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
   for (;;) {
     spng_row_info row;
-    const int info = spng_get_row_info(c, &row);
-    if (info == SPNG_EOI) break;
-    Check(info);
-    const std::uint32_t y = std::min(row.row_num, rowsUsed);
-    const int decoded = spng_decode_row(c, sheet.Rgba.data() + y * rowBytes, rowBytes);
-    if (decoded == SPNG_EOI || (!interlaced && row.row_num + 1 == rowsUsed)) break;
-    Check(decoded);
+    Check(spng_get_row_info(c, &row));
+    const bool used = row.row_num < rowsUsed;
+    for (int column = 0; interlaced && used && column < SheetColumns; ++column)
+      std::memcpy(inScratch(column), inSheet(row.row_num, column), HalfRow);
+    const int decoded = spng_decode_row(c, scratch.data(), scratch.size());
+    if (decoded != SPNG_EOI) Check(decoded);
+    for (int column = 0; used && column < SheetColumns; ++column)
+      std::memcpy(inSheet(row.row_num, column), inScratch(column), HalfRow);
+    if (decoded == SPNG_EOI) {
+      Check(spng_decode_chunks(c));
+      break;
+    }
+    if (!interlaced && row.row_num + 1 == rowsUsed) break;
   }
-  sheet.Rgba.resize(rowBytes * rowsUsed);
   return sheet;
 }
 
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {
   if (column < 0 || column >= SheetColumns || band < 0 || band >= sheet.Bands)
     throw std::out_of_range("CutIcon: no icon at this column and band");
-  const std::size_t rowBytes = static_cast<std::size_t>(sheet.Width) * 4;
-  const std::uint8_t* rgba = sheet.Rgba.data() + static_cast<std::size_t>(band) * IconSize * rowBytes +
-                             static_cast<std::size_t>(SheetCutLeft(column)) * 4;
+  const std::uint8_t* rgba = sheet.Rgba.data() + static_cast<std::size_t>(band) * IconSize * TIconSheet::RowBytes +
+                             static_cast<std::size_t>(column) * HalfRow;
   TIconImage icon;
-  for (int line = 0; line < IconSize; ++line, rgba += rowBytes) {
+  for (int line = 0; line < IconSize; ++line, rgba += TIconSheet::RowBytes) {
     for (int x = 0; x < IconSize; ++x) {
       const std::uint8_t* pixel = rgba + 4 * x;
       icon.Color[line][3 * x] = pixel[2];

@@ -4,6 +4,7 @@
 // whole band are never read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -18,13 +19,16 @@ constexpr int MinSheetWidth = SheetCutLeft(SheetColumns - 1) + IconSize;
 // The largest decoded sheet (8-bit RGBA) that is accepted.
 constexpr std::uint64_t MaxSheetBytes = std::uint64_t{256} << 20;
 
-// A decoded sheet: 8-bit RGBA rows of Width pixels, holding the rows of its
-// whole bands only.
+// A decoded sheet, as far as the icons need it: the pixels of its two cut
+// columns in 8-bit RGBA. Each of the Bands * 41 rows holds the 41 pixels of
+// column 0, then the 41 pixels of column 1.
 struct TIconSheet {
-  int Width = 0;
+  static constexpr std::size_t RowBytes = SheetColumns * IconSize * 4;
+
+  int Width = 0;   // of the file
   int Height = 0;  // of the file
   int Bands = 0;   // Height div 41
-  std::vector<std::uint8_t> Rgba;  // Bands * 41 rows of Width * 4 bytes
+  std::vector<std::uint8_t> Rgba;
 };
 
 // Decodes a sheet file. Sheets of any PNG colour type and bit depth are
