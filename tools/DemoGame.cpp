@@ -189,9 +189,9 @@ std::vector<std::string> Words(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
     const bool upper = c >= 'A' && c <= 'Z';
-    const bool afterLower = i > 0 && ((name[i - 1] >= 'a' && name[i - 1] <= 'z') || (name[i - 1] >= '0' && name[i - 1] <= '9'));
+    const bool afterSmall = i > 0 && ((name[i - 1] >= 'a' && name[i - 1] <= 'z') || (name[i - 1] >= '0' && name[i - 1] <= '9'));
     const bool beforeLower = i + 1 < name.size() && name[i + 1] >= 'a' && name[i + 1] <= 'z';
-    if (c == '_' || (upper && (afterLower || beforeLower))) words.emplace_back();
+    if (c == '_' || (upper && (afterSmall || beforeLower))) words.emplace_back();
     if (c != '_' && words.back().size() < LineChars)
       words.back() += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   }
