@@ -1,0 +1,138 @@
+// Decoding icon sheets with libspng and cutting them into icon images.
+#include "IconSheet.h"
+
+#include <spng.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace {
+
+struct TFileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct TSpngFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+std::string FullPath(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file, error);
+  return (error ? file : full).string();
+}
+
+// Opens a regular file for reading; a folder in its place cannot be opened
+// either.
+std::unique_ptr<std::FILE, TFileCloser> OpenSheet(const std::filesystem::path& file) {
+  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(file.c_str(), "rb"));
+  struct stat status;
+  if (!f || fstat(fileno(f.get()), &status) != 0 || !S_ISREG(status.st_mode))
+    throw EImageError("Cannot open file " + FullPath(file));
+  return f;
+}
+
+// The pixels of one cut column in a row of a TIconSheet.
+constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
+
+void Check(int result) {
+  if (result != SPNG_OK) throw EImageError(spng_strerror(result));
+}
+
+}  // namespace
+
+TIconSheet ReadIconSheet(const std::filesystem::path& file) {
+  const auto f = OpenSheet(file);
+  const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
+  if (!ctx) throw std::bad_alloc();
+  spng_ctx* c = ctx.get();
+  Check(spng_set_png_file(c, f.get()));
+
+  spng_ihdr ihdr;
+  Check(spng_get_ihdr(c, &ihdr));
+  if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
+    throw EImageError("The icon sheet " + FullPath(file) + " is " + std::to_string(ihdr.width) +
+                      " pixels wide; it must be at least " + std::to_string(MinSheetWidth) +
+                      " pixels wide");
+  std::size_t decodedBytes;
+  const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
+  if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
+    throw EImageError("The icon sheet " + FullPath(file) + " is too large: " +
+                      std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) + " pixels");
+  Check(sized);
+
+  TIconSheet sheet;
+  sheet.Width = static_cast<int>(ihdr.width);
+  sheet.Height = static_cast<int>(ihdr.height);
+  sheet.Bands = sheet.Height / IconSize;
+  if (sheet.Bands == 0) return sheet;
+
+  // Each row is decoded into one scratch row, and the pixels of the two cut
+  // columns are kept. A plain sheet stops after the last row of the last
+  // band; a sheet decoded to its end is also checked to the end of its file.
+  // An interlaced sheet delivers each row several times and in no simple
+  // order, each time only some of its pixels, so all its passes are read and
+  // a row's kept pixels go back into the scratch row before each pass.
+  const std::uint32_t rowsUsed = static_cast<std::uint32_t>(sheet.Bands) * IconSize;
+  const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+  std::vector<std::uint8_t> scratch(std::size_t{ihdr.width} * 4);
+  sheet.Rgba.resize(rowsUsed * TIconSheet::RowBytes);
+  auto inScratch = [&](int column) { return scratch.data() + 4 * SheetCutLeft(column); };
+  auto inSheet = [&](std::uint32_t y, int column) {
+    return sheet.Rgba.data() + y * TIconSheet::RowBytes + static_cast<std::size_t>(column) * HalfRow;
+  };
+  Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+  for (;;) {
+    spng_row_info row;
+    Check(spng_get_row_info(c, &row));
+    const bool used = row.row_num < rowsUsed;
+    for (int column = 0; interlaced && used && column < SheetColumns; ++column)
+      std::memcpy(inScratch(column), inSheet(row.row_num, column), HalfRow);
+    const int decoded = spng_decode_row(c, scratch.data(), scratch.size());
+    if (decoded != SPNG_EOI) Check(decoded);
+    for (int column = 0; used && column < SheetColumns; ++column)
+      std::memcpy(inSheet(row.row_num, column), inScratch(column), HalfRow);
+    if (decoded == SPNG_EOI) {
+      Check(spng_decode_chunks(c));
+      break;
+    }
+    if (!interlaced && row.row_num + 1 == rowsUsed) break;
+  }
+  return sheet;
+}
+
+TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {
+  if (column < 0 || column >= SheetColumns || band < 0 || band >= sheet.Bands)
+    throw std::out_of_range("CutIcon: no icon at this column and band");
+  const std::uint8_t* rgba = sheet.Rgba.data() + static_cast<std::size_t>(band) * IconSize * TIconSheet::RowBytes +
+                             static_cast<std::size_t>(column) * HalfRow;
+  TIconImage icon;
+  for (int line = 0; line < IconSize; ++line, rgba += TIconSheet::RowBytes) {
+    for (int x = 0; x < IconSize; ++x) {
+      const std::uint8_t* pixel = rgba + 4 * x;
+      icon.Color[line][3 * x] = pixel[2];
+      icon.Color[line][3 * x + 1] = pixel[1];
+      icon.Color[line][3 * x + 2] = pixel[0];
+      icon.Alpha[line][x] = pixel[3];
+    }
+  }
+  return icon;
+}
+
+void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list) {
+  const TIconSheet sheet = ReadIconSheet(file);
+  list.Reserve(list.Count() + SheetColumns * sheet.Bands);
+  for (int column = 0; column < SheetColumns; ++column)
+    for (int band = 0; band < sheet.Bands; ++band) list.Add(CutIcon(sheet, column, band));
+}
+
+void LoadButtonIcons(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab,
+                     TPngImageList& rus) {
+  const std::filesystem::path sgui = appDir / "interface" / "SGUI";
+  LoadIconSheet(sgui / "Amer" / "buttons.png", amer);
+  LoadIconSheet(sgui / "Arab" / "buttons.png", arab);
+  LoadIconSheet(sgui / "Rus" / "buttons.png", rus);
+}

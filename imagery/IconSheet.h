@@ -1,0 +1,55 @@
+// Cutting the game's icon sheets into icon images. A sheet is read in bands
+// 41 pixels high; each band gives two icons, taken from the sheet's 41-pixel
+// cell columns 1 and 6 (pixels 41..81 and 246..286). Rows below the last
+// whole band are never read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "IconImage.h"
+
+constexpr int SheetColumns = 2;
+// The first sheet pixel of a cut column.
+constexpr int SheetCutLeft(int column) { return IconSize + 5 * IconSize * column; }
+// The narrowest sheet that holds both cut columns: 287 pixels.
+constexpr int MinSheetWidth = SheetCutLeft(SheetColumns - 1) + IconSize;
+// The largest decoded sheet (8-bit RGBA) that is accepted.
+constexpr std::uint64_t MaxSheetBytes = std::uint64_t{256} << 20;
+
+// A decoded sheet, as far as the icons need it: the pixels of its two cut
+// columns in 8-bit RGBA. Each of the Bands * 41 rows holds the 41 pixels of
+// column 0, then the 41 pixels of column 1.
+struct TIconSheet {
+  static constexpr std::size_t RowBytes = SheetColumns * IconSize * 4;
+
+  int Width = 0;   // of the file
+  int Height = 0;  // of the file
+  int Bands = 0;   // Height div 41
+  std::vector<std::uint8_t> Rgba;
+};
+
+// Decodes a sheet file. Sheets of any PNG colour type and bit depth are
+// converted to 8-bit RGBA (alpha 255 where the sheet has none, tRNS applied);
+// no gamma or colour conversion. Throws EImageError: "Cannot open file %s"
+// with the full path, the decoder's own text for a broken PNG, or a message
+// naming the file for a sheet narrower than 287 pixels or larger than
+// MaxSheetBytes decoded.
+TIconSheet ReadIconSheet(const std::filesystem::path& file);
+
+// The icon at column 0..1 of band 0..Bands-1, its colour and alpha copied
+// exactly. Other arguments throw std::out_of_range.
+TIconImage CutIcon(const TIconSheet& sheet, int column, int band);
+
+// Decodes a sheet and appends its icons column by column: the icon of column
+// c, band r gets index Count() + c * Bands + r. On an error nothing of this
+// sheet is appended.
+void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list);
+
+// The three sheets "interface/SGUI/{Amer,Arab,Rus}/buttons.png" under appDir,
+// in this order, into the three lists. An error ends the loading at once; the
+// lists keep the images of the sheets loaded before it.
+void LoadButtonIcons(const std::filesystem::path& appDir, TPngImageList& amer,
+                     TPngImageList& arab, TPngImageList& rus);
