@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,6 +63,19 @@ int RowOf(QListWidget* list, const QString& text) {
 }
 
 QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
+
+// A press and a release of a mouse button at a position of the widget, sent
+// through the application's event dispatch. (QTest's own clicks take the
+// point (0, 0) to mean the widget's centre.)
+void Click(QWidget* widget, Qt::MouseButton button, QPoint at, bool press = true) {
+  const QPointF local(at), global(widget->mapToGlobal(at));
+  if (press) {
+    QMouseEvent down(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+  }
+  QMouseEvent up(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &up);
+}
 
 }  // namespace
 
@@ -218,7 +232,7 @@ class TestFrmMain : public QObject {
     ChooseThumbnail(button);
     const TCommPage before = CommButtonMenu->Pages(page);
 
-    QTest::mouseClick(FrmMain->PreviewImage(variant), Qt::MouseButton(mouseButton), {}, at);
+    Click(FrmMain->PreviewImage(variant), Qt::MouseButton(mouseButton), at);
 
     TCommPage expected = before;
     expected.Cells[variant][cell][slot] = static_cast<std::int16_t>(button);
@@ -235,7 +249,7 @@ class TestFrmMain : public QObject {
     const int page = FrmMain->PageList->currentRow();
     QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
     // "None" is chosen at start.
-    QTest::mouseClick(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, QPoint(50, 50));
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(50, 50));
     QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], 0);
     QCOMPARE(CommButtonMenu->Pages(page).Cells[0][4][0], Button(QStringLiteral("Move")));
     QCOMPARE(CommButtonMenu->Pages(page).Cells[2][4][0], Button(QStringLiteral("Move")));
@@ -249,7 +263,7 @@ class TestFrmMain : public QObject {
     const int page = FrmMain->PageList->currentRow();
     ChooseThumbnail(5);
     const std::string before = StoreBytes();
-    QTest::mouseClick(FrmMain->PageButtonsArab, Qt::RightButton, {}, QPoint(61, 61));
+    Click(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(61, 61));
     const std::string after = StoreBytes();
     const std::size_t at = 8 + 199 * static_cast<std::size_t>(page) + 145;
     std::string expected = before;
@@ -264,18 +278,18 @@ class TestFrmMain : public QObject {
     ChooseThumbnail(3);
     const std::string start = StoreBytes();
     // No page chosen yet.
-    QTest::mouseClick(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, QPoint(10, 10));
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
     QVERIFY(StoreBytes() == start);
 
     ChoosePage(QStringLiteral("Human"));
     // Outside the preview, as a held left button can give.
     for (const QPoint at : {QPoint(-1, 10), QPoint(-40, 10), QPoint(123, 10), QPoint(10, 123), QPoint(10, -41)}) {
-      QTest::mouseRelease(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, at);
+      Click(FrmMain->PageButtonsAmer, Qt::LeftButton, at, false);
       QVERIFY(StoreBytes() == start);
     }
     // No thumbnail chosen.
     FrmMain->ButtonListView->clearSelection();
-    QTest::mouseClick(FrmMain->PageButtonsAmer, Qt::LeftButton, {}, QPoint(10, 10));
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
     QVERIFY(StoreBytes() == start);
   }
 
@@ -437,7 +451,7 @@ class TestFrmMain : public QObject {
     ChoosePage(QStringLiteral("Human"));
     const int page = FrmMain->PageList->currentRow();
     ChooseThumbnail(Button(QStringLiteral("Walk")));
-    QTest::mouseClick(FrmMain->PageButtonsRus, Qt::LeftButton, {}, QPoint(5, 5));
+    Click(FrmMain->PageButtonsRus, Qt::LeftButton, QPoint(5, 5));
     const std::string expected = StoreBytes();
     cleanup();
     const std::string saved = ReadFile(Dir() / "interface" / "CommButtons.dat");

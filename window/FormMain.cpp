@@ -26,8 +26,6 @@ constexpr int ImageIndexRole = Qt::UserRole;
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
 
-constexpr int PreviewSize = 3 * 41;
-
 // The preview heading spells its words with runs of blanks; the blanks are
 // sized so that each word stands over its preview, whatever font the system
 // gives for "MS Sans Serif".
@@ -59,7 +57,7 @@ void TFrmMain::DecorateControls() {
   Image4->setPixmap(Backdrop(Image4->size(), BackdropStyle::Nature));
   Image5->setPixmap(Backdrop(Image5->size(), BackdropStyle::American));
   Image15->setPixmap(Backdrop(Image15->size(), BackdropStyle::Arabian));
-  Image25->setPixmap(*Image4->pixmap());  // the Russian panel shares the Nature backdrop
+  Image25->setPixmap(Image4->pixmap());  // the Russian panel shares the Nature backdrop
   for (QLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}) preview->raise();
 
   const QIcon up = Glyph(GlyphShape::Up), down = Glyph(GlyphShape::Down);
@@ -125,6 +123,7 @@ void TFrmMain::LoadButtonIcons() {
   const std::filesystem::path sheets = AppDir / "interface" / "SGUI";
   LoadIconSheet(sheets / "Amer" / "buttons.png", PngImageListAmer);
   FButtonIconModel->SetCount(PngImageListAmer.Count());  // entry k shows American image k
+  ButtonIcon->setCurrentIndex(-1);                        // no entry chosen until a button is
   LoadIconSheet(sheets / "Arab" / "buttons.png", PngImageListArab);
   LoadIconSheet(sheets / "Rus" / "buttons.png", PngImageListRus);
 }
@@ -183,7 +182,7 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   if (X < 0 || Y < 0 || X >= PreviewSize || Y >= PreviewSize) return;
 
   TCommPage& p = CommButtonMenu->Pages(PageList->row(page.first()));
-  const int cell = Y / 41 * 3 + X / 41;
+  const int cell = Y / IconSize * 3 + X / IconSize;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
   const int value = ButtonListView->row(thumbnail.first());
   if (value > INT16_MAX) throw EMenuError("Range check error");  // a cell holds a signed 16-bit number
@@ -217,7 +216,7 @@ void TFrmMain::ButtonListViewItemImageDraw(const QListWidgetItem& Item, QPainter
   if (k >= 0 && k < PngImageListAmer.Count()) {
     const TRect r = FitRect({RectArray.left(), RectArray.top(), RectArray.left() + RectArray.width(),
                              RectArray.top() + RectArray.height()},
-                            TIconImage::Width, TIconImage::Height);
+                            IconSize, IconSize);
     ACanvas.drawImage(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), ToQImage(PngImageListAmer.Image(k)));
     return;
   }

@@ -25,10 +25,10 @@ QImage FromPlanes(const std::uint8_t* color, std::size_t colorStride, const std:
 
 QImage ToQImage(const TIconImage& icon) {
   return FromPlanes(&icon.Color[0][0], sizeof icon.Color[0], &icon.Alpha[0][0], sizeof icon.Alpha[0],
-                    TIconImage::Width, TIconImage::Height);
+                    IconSize, IconSize);
 }
 
 QImage ToQImage(const TPreviewImage& preview) {
   return FromPlanes(&preview.Color[0][0], sizeof preview.Color[0], &preview.Alpha[0][0], sizeof preview.Alpha[0],
-                    TPreviewImage::Width, TPreviewImage::Height);
+                    PreviewSize, PreviewSize);
 }
