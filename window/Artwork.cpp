@@ -9,6 +9,7 @@ namespace {
 
 // Where the 3x3 preview lies on every backdrop.
 const QRect PreviewWell(6, 16, 123, 123);
+constexpr int PanelWidth = 142;
 
 QImage Transparent(QSize size) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -56,19 +57,17 @@ void DrawLamps(QPainter& p, QColor tint, int top, int width) {
   p.drawLine(8, top + 16, width - 8, top + 16);
 }
 
-}  // namespace
-
-QPixmap Backdrop(QSize size, BackdropStyle style) {
-  const QColor tint = Tint(style);
-  QImage image = Transparent(size);
-  QPainter p(&image);
+// One command panel, 142 pixels wide, its well at PreviewWell from its
+// left edge.
+void DrawPanel(QPainter& p, int left, int height, QColor tint) {
+  p.save();
+  p.translate(left, 0);
   p.setRenderHint(QPainter::Antialiasing);
-
-  QLinearGradient body(0, 0, 0, size.height());
+  QLinearGradient body(0, 0, 0, height);
   body.setColorAt(0, tint.lighter(130));
   body.setColorAt(0.5, tint);
   body.setColorAt(1, tint.darker(170));
-  const QRectF outline = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+  const QRectF outline = QRectF(0, 0, PanelWidth, height).adjusted(0.5, 0.5, -0.5, -0.5);
   p.setPen(QPen(tint.darker(300), 1));
   p.setBrush(body);
   p.drawRoundedRect(outline, 7, 7);
@@ -84,7 +83,21 @@ QPixmap Backdrop(QSize size, BackdropStyle style) {
   p.setRenderHint(QPainter::Antialiasing, false);
   DrawWell(p, tint);
   p.setRenderHint(QPainter::Antialiasing);
-  DrawLamps(p, tint, PreviewWell.bottom() + 14, std::min(size.width(), 142));
+  DrawLamps(p, tint, PreviewWell.bottom() + 14, PanelWidth);
+  p.restore();
+}
+
+}  // namespace
+
+// A picture wider than one panel holds a row of panels, as a strip of
+// frames does; only the first shows behind the preview.
+QPixmap Backdrop(QSize size, BackdropStyle style) {
+  QImage image = Transparent(size);
+  QPainter p(&image);
+  for (int left = 0; left + PanelWidth <= size.width(); left += PanelWidth) {
+    const int frame = left / PanelWidth;
+    DrawPanel(p, left, size.height(), frame == 0 ? Tint(style) : Tint(style).darker(100 + 25 * frame));
+  }
   p.end();
   return QPixmap::fromImage(image);
 }

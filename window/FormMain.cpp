@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QListWidget>
 #include <QPainter>
 
@@ -37,6 +38,8 @@ void SpaceHeading(QLabel& heading, int previewPitch) {
   const qreal natural = metrics.horizontalAdvance(first);
   font.setWordSpacing((previewPitch - natural) / blanks);
   heading.setFont(font);
+  // The last word must not be cut off where the font is wider than planned.
+  heading.resize(std::max(heading.width(), heading.sizeHint().width()), heading.height());
 }
 
 }  // namespace
@@ -51,6 +54,8 @@ TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
+  // First shown at the centre of the screen.
+  move(screen()->availableGeometry().center() - rect().center());
   for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
   SpaceHeading(*Label3, Panel2->x() - Panel1->x());
 

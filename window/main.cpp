@@ -1,6 +1,5 @@
 // The program entry: the window is created, runs until it is closed or a
 // termination signal arrives, is destroyed, and then the menu is saved.
-#include <QScreen>
 #include <cstdio>
 
 #include "CommPanelButtons.h"
