@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ButtonThumbnailDelegate.h"
@@ -18,6 +19,7 @@
 #include "FormMain.h"
 #include "ImageConversion.h"
 #include "PreviewLabel.h"
+#include "ProgramEntry.h"
 #include "TavrinApplication.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +65,20 @@ int RowOf(QListWidget* list, const QString& text) {
 }
 
 QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
+
+// Waits, while the test goes on into a modal loop, for the next message box
+// to open; reads it and closes it with OK.
+void AnswerNextBox(std::function<void(const QMessageBox&)> read) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, read] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    read(*box);
+    box->accept();
+    poll->deleteLater();
+  });
+  poll->start(5);
+}
 
 // A press and a release of a mouse button at a position of the widget, sent
 // through the application's event dispatch. (QTest's own clicks take the
@@ -110,7 +126,13 @@ class TestFrmMain : public QObject {
     FrmMain->PageList->setCurrentRow(row);
   }
 
-  void ChooseThumbnail(int position) { FrmMain->ButtonListView->setCurrentRow(position); }
+  // Chooses a thumbnail with a click of the mouse on it.
+  void ChooseThumbnail(int position) {
+    QListWidget* view = FrmMain->ButtonListView;
+    view->scrollToItem(view->item(position));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(position)).center());
+    QCOMPARE(view->currentRow(), position);
+  }
 
   static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
 
@@ -406,13 +428,10 @@ class TestFrmMain : public QObject {
     MakeGame(false);
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      title = box->windowTitle();
-      text = box->text();
-      icon = box->icon();
-      box->accept();
+    AnswerNextBox([&](const QMessageBox& box) {
+      title = box.windowTitle();
+      text = box.text();
+      icon = box.icon();
     });
     Start();
     const QString sheet = QString::fromStdString((Dir() / "interface" / "SGUI" / "Amer" / "buttons.png").string());
@@ -426,6 +445,19 @@ class TestFrmMain : public QObject {
     // The store was loaded before the sheets failed, and is saved at exit.
     cleanup();
     QCOMPARE(fs::file_size(Dir() / "interface" / "CommButtons.dat"), std::uintmax_t{41503});
+  }
+
+  void failedSaveAtExitIsShownInABox() {
+    MakeGame();
+    fs::create_directories(Dir() / "interface" / "CommButtons.dat");  // the save cannot replace a folder
+    QString text;
+    QTimer::singleShot(0, [] { FrmMain->close(); });
+    // The box comes after the window is gone.
+    AnswerNextBox([&](const QMessageBox& box) { text = box.text(); });
+    QCOMPARE(RunProgram(*Application(), Dir()), 1);
+    const QString menuFile = QString::fromStdString((Dir() / "interface" / "CommButtons.dat").string());
+    QCOMPARE(text, QStringLiteral("Cannot create file ") + menuFile + '.');
+    QVERIFY(fs::is_directory(Dir() / "interface" / "CommButtons.dat"));
   }
 
   void errorBoxText_data() {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+class TApplication;
+
+// The program's run from the creation of the main window to the save at
+// exit: the window is created (its start-up errors shown in the error box),
+// shown, and runs until it is closed or a termination signal arrives; it is
+// then destroyed, and the menu is saved. A failed save is shown in a message
+// box, or only written to standard error when a signal ended the run and
+// nobody may be left to close a box. Returns the process's exit code.
+int RunProgram(TApplication& app, const std::filesystem::path& appDir);
