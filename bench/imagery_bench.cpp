@@ -4,7 +4,7 @@
 #include <spng.h>
 
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 #include "BenchDemo.h"
 #include "IconSheet.h"
@@ -21,7 +21,8 @@ void BM_LoadButtonIcons(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadButtonIcons)->Unit(benchmark::kMillisecond);
 
-// The same three files, each decoded whole into one 8-bit RGBA buffer.
+// The same three files, each decoded whole into a buffer of 8-bit RGBA
+// taken for it (not zeroed first), with tRNS applied as the editor does.
 void BM_SpngDecodeSheets(benchmark::State& state) {
   const TBenchDemo& demo = Demo();
   for (auto _ : state) {
@@ -31,9 +32,9 @@ void BM_SpngDecodeSheets(benchmark::State& state) {
       spng_set_png_file(ctx, f);
       std::size_t size = 0;
       spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-      std::vector<std::uint8_t> image(size);
-      if (spng_decode_image(ctx, image.data(), size, SPNG_FMT_RGBA8, 0) != SPNG_OK) state.SkipWithError("decode");
-      benchmark::DoNotOptimize(image.data());
+      const auto image = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      if (spng_decode_image(ctx, image.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != SPNG_OK) state.SkipWithError("decode");
+      benchmark::DoNotOptimize(image.get());
       spng_ctx_free(ctx);
       std::fclose(f);
     }

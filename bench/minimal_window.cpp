@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <string>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -33,8 +33,8 @@ bool DecodeSheet(const std::string& file) {
   spng_set_png_file(ctx, f);
   std::size_t size = 0;
   bool decoded = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == SPNG_OK;
-  std::vector<unsigned char> image(decoded ? size : 0);
-  decoded = decoded && spng_decode_image(ctx, image.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == SPNG_OK;
+  const auto image = std::make_unique_for_overwrite<unsigned char[]>(decoded ? size : 0);
+  decoded = decoded && spng_decode_image(ctx, image.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == SPNG_OK;
   spng_ctx_free(ctx);
   std::fclose(f);
   return decoded;

@@ -2,8 +2,10 @@
 // from just before the process starts to the mapping of its first top-level
 // window, then from there to its exit after SIGTERM. Prints one line:
 //
-//   <ms to window shown> <ms to exit> <peak resident memory in KiB>
+//   <ms to window shown> <ms to exit> <peak resident memory in KiB> <CPU ms>
 //
+// The CPU time (user and system, the whole run) blurs less than the clock
+// times when other work shares the machine.
 // The display must have no window manager (Xvfb as xvfb-run starts it), so
 // that the program's own window is mapped as a child of the root window.
 #include <X11/Xlib.h>
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
   if (!shown) Fail("the program ended or hung before showing a window");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the program did not end in order on SIGTERM");
 
-  std::printf("%.1f %.1f %ld\n", shownAt - start, endedAt - start, usage.ru_maxrss);
+  const double cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  std::printf("%.1f %.1f %ld %.1f\n", shownAt - start, endedAt - start, usage.ru_maxrss, cpuMs);
   XCloseDisplay(display);
   return 0;
 }
