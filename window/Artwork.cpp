@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,7 @@ QPixmap Backdrop(QSize size, BackdropStyle style) {
     DrawPanel(p, left, size.height(), frame == 0 ? Tint(style) : Tint(style).darker(100 + 25 * frame));
   }
   p.end();
-  return QPixmap::fromImage(image);
+  return QPixmap::fromImage(std::move(image));
 }
 
 QPixmap ThumbnailBackground() {
@@ -111,14 +112,16 @@ QPixmap ThumbnailBackground() {
   for (int x = -192; x < 422; x += 6) p.drawLine(x, 0, x + 192, 192);
   p.setPen(QPen(QColor(29, 34, 31), 1));
   for (int x = 0; x < 422 + 192; x += 6) p.drawLine(x, 0, x - 192, 192);
+  p.end();
+  // Single opaque pixels, set straight into the image.
   QRandomGenerator grain(422192);
   for (int i = 0; i < 1600; ++i) {
     const int shade = 30 + static_cast<int>(grain.bounded(24));
-    p.setPen(QColor(shade, shade + 6, shade + 3));
-    p.drawPoint(static_cast<int>(grain.bounded(422)), static_cast<int>(grain.bounded(192)));
+    const int y = static_cast<int>(grain.bounded(192));  // drawn before x, as the grain always was
+    const int x = static_cast<int>(grain.bounded(422));
+    image.setPixel(x, y, qRgb(shade, shade + 6, shade + 3));
   }
-  p.end();
-  return QPixmap::fromImage(image);
+  return QPixmap::fromImage(std::move(image));
 }
 
 QIcon Glyph(GlyphShape shape) {
@@ -140,7 +143,7 @@ QIcon Glyph(GlyphShape shape) {
   p.setBrush(QColor(120, 170, 110));
   p.drawPath(arrow);
   p.end();
-  return QIcon(QPixmap::fromImage(image));
+  return QIcon(QPixmap::fromImage(std::move(image)));
 }
 
 QIcon ProgramIcon() {
@@ -157,5 +160,5 @@ QIcon ProgramIcon() {
     p.drawRoundedRect(QRectF(10 + (i % 3) * 16, 10 + (i / 3) * 16, 12, 12), 2, 2);
   }
   p.end();
-  return QIcon(QPixmap::fromImage(image));
+  return QIcon(QPixmap::fromImage(std::move(image)));
 }
