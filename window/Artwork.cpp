@@ -113,11 +113,12 @@ QPixmap ThumbnailBackground() {
   p.setPen(QPen(QColor(29, 34, 31), 1));
   for (int x = 0; x < 422 + 192; x += 6) p.drawLine(x, 0, x - 192, 192);
   p.end();
-  // Single opaque pixels, set straight into the image.
+  // The grain: single opaque pixels, set straight into the image. Each takes
+  // its shade, then its row, then its column from the generator.
   QRandomGenerator grain(422192);
   for (int i = 0; i < 1600; ++i) {
     const int shade = 30 + static_cast<int>(grain.bounded(24));
-    const int y = static_cast<int>(grain.bounded(192));  // drawn before x, as the grain always was
+    const int y = static_cast<int>(grain.bounded(192));
     const int x = static_cast<int>(grain.bounded(422));
     image.setPixel(x, y, qRgb(shade, shade + 6, shade + 3));
   }
