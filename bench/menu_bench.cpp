@@ -64,11 +64,18 @@ const TMenuFile& MenuFile(std::int32_t pages, std::int32_t buttons) {
   return file;
 }
 
-// The counts of a run: the default menu's, then growing equal counts.
-void MenuSizes(benchmark::internal::Benchmark* b) {
+// The default menu's counts.
+void DefaultMenu(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"pages", "buttons"})->Args({68, 239})->Unit(benchmark::kMicrosecond);
+}
+
+// Equal counts doubling up to a million each, with the cost per record
+// fitted. Each menu is larger than the 32 MiB up to which the C library
+// keeps freed memory for the next allocation, so every size alike takes
+// fresh pages from the system at every load.
+void LargeMenus(benchmark::internal::Benchmark* b) {
   b->ArgNames({"pages", "buttons"});
-  b->Args({68, 239});
-  for (std::int64_t n : {10'000, 100'000, 1'000'000}) b->Args({n, n});
+  for (std::int64_t n : {125'000, 250'000, 500'000, 1'000'000}) b->Args({n, n});
   b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
@@ -91,7 +98,8 @@ void BM_LoadFromStream(benchmark::State& state) {
   }
   Account(state, file);
 }
-BENCHMARK(BM_LoadFromStream)->Apply(MenuSizes);
+BENCHMARK(BM_LoadFromStream)->Apply(DefaultMenu);
+BENCHMARK(BM_LoadFromStream)->Apply(LargeMenus);
 
 // The counts, then the rest of the file with one read into memory taken for
 // it, and that memory given back.
@@ -109,7 +117,8 @@ void BM_PlainRead(benchmark::State& state) {
   }
   Account(state, file);
 }
-BENCHMARK(BM_PlainRead)->Apply(MenuSizes);
+BENCHMARK(BM_PlainRead)->Apply(DefaultMenu);
+BENCHMARK(BM_PlainRead)->Apply(LargeMenus);
 
 void BM_SaveToStream(benchmark::State& state) {
   const TMenuFile& file = FileOf(state);
@@ -125,7 +134,8 @@ void BM_SaveToStream(benchmark::State& state) {
   }
   Account(state, file);
 }
-BENCHMARK(BM_SaveToStream)->Apply(MenuSizes);
+BENCHMARK(BM_SaveToStream)->Apply(DefaultMenu);
+BENCHMARK(BM_SaveToStream)->Apply(LargeMenus);
 
 // The same bytes from memory with one write.
 void BM_PlainWrite(benchmark::State& state) {
@@ -139,7 +149,8 @@ void BM_PlainWrite(benchmark::State& state) {
   }
   Account(state, file);
 }
-BENCHMARK(BM_PlainWrite)->Apply(MenuSizes);
+BENCHMARK(BM_PlainWrite)->Apply(DefaultMenu);
+BENCHMARK(BM_PlainWrite)->Apply(LargeMenus);
 
 // The layout list is read once per run; clearing the flag lets each
 // iteration read it again. Every line sets the same fields each time, so

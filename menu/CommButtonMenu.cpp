@@ -45,8 +45,9 @@ std::optional<std::size_t> RemainingBytes(std::istream& stream) {
   return static_cast<std::size_t>(end - here);
 }
 
+// Grows the array by records the caller fills.
 template <class T>
-void Grow(std::vector<T>& records, std::size_t size) {
+void Grow(TRecords<T>& records, std::size_t size) {
   try {
     records.resize(size);
   } catch (const std::bad_alloc&) {
@@ -58,9 +59,10 @@ void Grow(std::vector<T>& records, std::size_t size) {
 
 // Reads count records. Memory is taken only for records that the stream
 // really holds: all at once when the stream tells its size, else in growing
-// steps. A short stream keeps the complete records read and fails.
+// steps. A short stream keeps the complete records read and fails; a record
+// it leaves incomplete is dropped again, so every record kept was read whole.
 template <class T>
-void ReadRecords(std::istream& stream, std::vector<T>& records, std::int32_t count) {
+void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count) {
   constexpr std::size_t FirstStep = (1 << 20) / sizeof(T);
   const std::size_t wanted = static_cast<std::size_t>(count);
   const std::optional<std::size_t> left = RemainingBytes(stream);
@@ -82,7 +84,7 @@ void ReadRecords(std::istream& stream, std::vector<T>& records, std::int32_t cou
 }
 
 template <class T>
-void WriteRecords(std::ostream& stream, const std::vector<T>& records) {
+void WriteRecords(std::ostream& stream, const TRecords<T>& records) {
   if (!records.empty())
     stream.write(reinterpret_cast<const char*>(records.data()),
                  static_cast<std::streamsize>(records.size() * sizeof(T)));

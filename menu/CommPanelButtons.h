@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "CommRecords.h"
@@ -16,6 +19,29 @@ class EMenuError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The allocator of the record arrays. Records that an array grows by
+// without a value are left as the memory holds them, so that a load can read
+// straight into memory that nothing has written yet: whoever grows an array
+// fills its new records.
+template <class T>
+struct TRecordAllocator : std::allocator<T> {
+  TRecordAllocator() = default;
+  template <class U>
+  TRecordAllocator(const TRecordAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+template <class T>
+using TRecords = std::vector<T, TRecordAllocator<T>>;
 
 class TCommButtonMenu {
  public:
@@ -64,8 +90,8 @@ class TCommButtonMenu {
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
 
  private:
-  std::vector<TCommPage> FPages;
-  std::vector<TCommButton> FButtons;
+  TRecords<TCommPage> FPages;
+  TRecords<TCommButton> FButtons;
 };
 
 // The 1-based position of the icon row or page row with this id, 0 when no

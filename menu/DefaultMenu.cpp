@@ -49,8 +49,10 @@ void TCommButtonMenu::BuildDefault(const std::filesystem::path& layoutFile) {
 
   LoadButtonLayout(layoutFile);
 
-  FButtons.resize(IconTableSize);
-  FPages.resize(PageTableSize);
+  // Zero-filled: a page's cells and the bytes after each text stay zero
+  // where nothing is placed.
+  FButtons.resize(IconTableSize, TCommButton{});
+  FPages.resize(PageTableSize, TCommPage{});
 
   for (std::size_t i = 0; i < IconTableSize; ++i) FButtons[i] = DefaultButton(IconTable[i]);
 
