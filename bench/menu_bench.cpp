@@ -70,9 +70,9 @@ void DefaultMenu(benchmark::internal::Benchmark* b) {
 }
 
 // Equal counts doubling up to a million each, with the cost per record
-// fitted. Each menu is larger than the 32 MiB up to which the C library
-// keeps freed memory for the next allocation, so every size alike takes
-// fresh pages from the system at every load.
+// fitted. Where memory is new to the process, its first touch (a page fault
+// per page) is most of a load's cost, for the plain read as much as for the
+// store.
 void LargeMenus(benchmark::internal::Benchmark* b) {
   b->ArgNames({"pages", "buttons"});
   for (std::int64_t n : {125'000, 250'000, 500'000, 1'000'000}) b->Args({n, n});
