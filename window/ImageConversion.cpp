@@ -12,10 +12,17 @@ QImage FromPlanes(const std::uint8_t* color, std::size_t colorStride, const std:
     const std::uint8_t* a = alpha + alphaStride * static_cast<std::size_t>(y);
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x, bgr += 3) {
+      // Most pixels are opaque or clear, and need no arithmetic.
       const unsigned alphaValue = a[x];
-      const auto premultiply = [alphaValue](unsigned sample) { return (sample * alphaValue + 127) / 255; };
-      out[x] = qRgba(static_cast<int>(premultiply(bgr[2])), static_cast<int>(premultiply(bgr[1])),
-                     static_cast<int>(premultiply(bgr[0])), static_cast<int>(alphaValue));
+      if (alphaValue == 255) {
+        out[x] = qRgb(bgr[2], bgr[1], bgr[0]);
+      } else if (alphaValue == 0) {
+        out[x] = 0;
+      } else {
+        const auto premultiply = [alphaValue](unsigned sample) { return (sample * alphaValue + 127) / 255; };
+        out[x] = qRgba(static_cast<int>(premultiply(bgr[2])), static_cast<int>(premultiply(bgr[1])),
+                       static_cast<int>(premultiply(bgr[0])), static_cast<int>(alphaValue));
+      }
     }
   }
   return image;
