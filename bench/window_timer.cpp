@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +60,14 @@ bool WaitForMap(Display* display, pid_t child, double start) {
 
 int main(int argc, char** argv) {
   if (argc < 2) Fail("usage: window_timer PROGRAM [ARGUMENT...]");
+  // A connection is now and then refused right after another has closed;
+  // the clock has not started yet, so asking again costs the figures
+  // nothing.
   Display* display = XOpenDisplay(nullptr);
+  for (int attempt = 1; !display && attempt < 20; ++attempt) {
+    usleep(100'000);
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) Fail("cannot open the display");
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
