@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "IconImage.h"
@@ -38,6 +40,10 @@ struct TIconSheet {
 // naming the file for a sheet narrower than 287 pixels or larger than
 // MaxSheetBytes decoded.
 TIconSheet ReadIconSheet(const std::filesystem::path& file);
+// The same, from a file open for reading at its start (a sheet held in
+// memory too, through fmemopen); name stands for the file in the messages.
+// The file is read as far as the decoding needs and is left open.
+TIconSheet ReadIconSheet(std::FILE* file, const std::string& name);
 
 // The icon at column 0..1 of band 0..Bands-1, its colour and alpha copied
 // exactly. Other arguments throw std::out_of_range.

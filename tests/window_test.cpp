@@ -269,12 +269,12 @@ class TestFrmMain : public QObject {
     Start();
     ChoosePage(QStringLiteral("Human"));
     const int page = FrmMain->PageList->currentRow();
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
     // "None" is chosen at start.
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(50, 50));
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], 0);
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[0][4][0], Button(QStringLiteral("Move")));
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[2][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[1][4][0], 0);
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[0][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[2][4][0], Button(QStringLiteral("Move")));
     QCOMPARE(qAlpha(PixelAt(FrmMain->PageButtonsAmer->Picture(), 61, 61)), 0);
   }
 
