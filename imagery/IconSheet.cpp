@@ -49,6 +49,7 @@ TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
   if (!ctx) throw std::bad_alloc();
   spng_ctx* c = ctx.get();
   Check(spng_set_png_file(c, file));
+  Check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
 
   spng_ihdr ihdr;
   Check(spng_get_ihdr(c, &ihdr));
