@@ -121,6 +121,10 @@ class Executable : public ::testing::Test {
     fs::remove(MenuFile());
     fs::copy_file(TAVRIN_EXE, game_ / "tavrin");
   }
+  // An editor that a failed check left running is ended.
+  void TearDown() override {
+    if (running_ > 0) Wait(running_, 0s);
+  }
 
   fs::path Interface() const { return game_ / "interface"; }
   fs::path MenuFile() const { return Interface() / "CommButtons.dat"; }
@@ -145,6 +149,7 @@ class Executable : public ::testing::Test {
       close(channel[1]);
       errorPipe_ = channel[0];
       errors_.clear();
+      running_ = pid;
       return pid;
     }
     if (dup2(channel[1], STDERR_FILENO) < 0) _exit(126);
@@ -162,11 +167,10 @@ class Executable : public ::testing::Test {
   }
 
   // Waits for the end, reading the standard error, and returns the exit
-  // status; -2 when the editor does not end within a minute (it is then
-  // killed).
-  int Wait(pid_t pid) {
+  // status; -2 when the editor does not end in time (it is then killed).
+  int Wait(pid_t pid, std::chrono::seconds time = 60s) {
     int status = -2;
-    for (const auto until = Clock::now() + 60s;;) {
+    for (const auto until = Clock::now() + time;;) {
       pollfd ready{errorPipe_, POLLIN, 0};
       if (poll(&ready, 1, 10) > 0) {
         char chunk[4096];
@@ -183,6 +187,7 @@ class Executable : public ::testing::Test {
       }
     }
     close(errorPipe_);
+    running_ = -1;
     return status;
   }
 
@@ -200,6 +205,7 @@ class Executable : public ::testing::Test {
 
   test::TempDir dir_;
   const fs::path game_ = dir_.Path();
+  pid_t running_ = -1;
   int errorPipe_ = -1;
   std::string errors_;
 };
