@@ -44,23 +44,23 @@ void Check(int result) {
 
 }  // namespace
 
-TIconSheet ReadIconSheet(const std::filesystem::path& file) {
-  const auto f = OpenSheet(file);
+TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
   const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
   if (!ctx) throw std::bad_alloc();
   spng_ctx* c = ctx.get();
-  Check(spng_set_png_file(c, f.get()));
+  Check(spng_set_png_file(c, file));
+  Check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
 
   spng_ihdr ihdr;
   Check(spng_get_ihdr(c, &ihdr));
   if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
-    throw EImageError("The icon sheet " + FullPath(file) + " is " + std::to_string(ihdr.width) +
+    throw EImageError("The icon sheet " + name + " is " + std::to_string(ihdr.width) +
                       " pixels wide; it must be at least " + std::to_string(MinSheetWidth) +
                       " pixels wide");
   std::size_t decodedBytes;
   const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
   if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
-    throw EImageError("The icon sheet " + FullPath(file) + " is too large: " +
+    throw EImageError("The icon sheet " + name + " is too large: " +
                       std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) + " pixels");
   Check(sized);
 
@@ -102,6 +102,10 @@ TIconSheet ReadIconSheet(const std::filesystem::path& file) {
     if (!interlaced && row.row_num + 1 == rowsUsed) break;
   }
   return sheet;
+}
+
+TIconSheet ReadIconSheet(const std::filesystem::path& file) {
+  return ReadIconSheet(OpenSheet(file).get(), FullPath(file));
 }
 
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {

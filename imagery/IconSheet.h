@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "IconImage.h"
@@ -18,6 +20,10 @@ constexpr int SheetCutLeft(int column) { return IconSize + 5 * IconSize * column
 constexpr int MinSheetWidth = SheetCutLeft(SheetColumns - 1) + IconSize;
 // The largest decoded sheet (8-bit RGBA) that is accepted.
 constexpr std::uint64_t MaxSheetBytes = std::uint64_t{256} << 20;
+// The most memory that the chunks a sheet carries besides its image (text,
+// a colour profile and the like, unpacked) may take together. The decoder
+// keeps them although the icons never need them.
+constexpr std::size_t MaxSheetChunkBytes = std::size_t{64} << 20;
 
 // A decoded sheet, as far as the icons need it: the pixels of its two cut
 // columns in 8-bit RGBA. Each of the Bands * 41 rows holds the 41 pixels of
@@ -36,8 +42,13 @@ struct TIconSheet {
 // no gamma or colour conversion. Throws EImageError: "Cannot open file %s"
 // with the full path, the decoder's own text for a broken PNG, or a message
 // naming the file for a sheet narrower than 287 pixels or larger than
-// MaxSheetBytes decoded.
+// MaxSheetBytes decoded. Chunks beyond MaxSheetChunkBytes fail with the
+// decoder's text.
 TIconSheet ReadIconSheet(const std::filesystem::path& file);
+// The same, from a file open for reading at its start (a sheet held in
+// memory too, through fmemopen); name stands for the file in the messages.
+// The file is read as far as the decoding needs and is left open.
+TIconSheet ReadIconSheet(std::FILE* file, const std::string& name);
 
 // The icon at column 0..1 of band 0..Bands-1, its colour and alpha copied
 // exactly. Other arguments throw std::out_of_range.

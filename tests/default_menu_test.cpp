@@ -165,48 +165,48 @@ TEST_F(DefaultMenu, NotableButtonsAndPages) {
   for (int j = 0; j < menu_.PageCount(); ++j) {
     const TCommPage& page = menu_.Pages(j);
     for (int v = 1; v < 4; ++v) EXPECT_EQ(0, std::memcmp(page.Cells[v], page.Cells[0], sizeof page.Cells[0])) << j;
-    EXPECT_EQ(page.Id, PageTable[static_cast<std::size_t>(j)].Id);
+    EXPECT_EQ(+page.Id, PageTable[static_cast<std::size_t>(j)].Id);
     EXPECT_EQ(page.Name.Text(), PageTable[static_cast<std::size_t>(j)].Name);
     if (PageTable[static_cast<std::size_t>(j)].ParentId == RootPageId) {
-      EXPECT_EQ(page.Parent, 0) << j;
+      EXPECT_EQ(+page.Parent, 0) << j;
     }
   }
   EXPECT_EQ(menu_.Pages(0).Name.Text(), "Root");
-  EXPECT_EQ(menu_.Pages(0).Id, 69);
-  EXPECT_EQ(menu_.Pages(0).Parent, 0);
+  EXPECT_EQ(+menu_.Pages(0).Id, 69);
+  EXPECT_EQ(+menu_.Pages(0).Parent, 0);
   EXPECT_EQ(menu_.Pages(3).Name.Text(), "Soldier");
-  EXPECT_EQ(menu_.Pages(3).Parent, 3);
+  EXPECT_EQ(+menu_.Pages(3).Parent, 3);
   EXPECT_EQ(menu_.Pages(42).Name.Text(), "FE_Track");
-  EXPECT_EQ(menu_.Pages(42).Parent, 42);  // page id 37, the second "None"
+  EXPECT_EQ(+menu_.Pages(42).Parent, 42);  // page id 37, the second "None"
 
   const TCommButton& transport = menu_.Buttons(174);
   EXPECT_EQ(transport.Name.Text(), "Transport");
-  EXPECT_EQ(transport.NextPage, 54);
-  EXPECT_EQ(menu_.Buttons(184).NextPage, 57);  // ReplaceWeapon opens IG_ReplaceWeapon, row 56
+  EXPECT_EQ(+transport.NextPage, 54);
+  EXPECT_EQ(+menu_.Buttons(184).NextPage, 57);  // ReplaceWeapon opens IG_ReplaceWeapon, row 56
   const TCommButton& move = menu_.Buttons(0);
   EXPECT_EQ(move.Name.Text(), "Move");
-  EXPECT_EQ(move.NextPage, 0);
+  EXPECT_EQ(+move.NextPage, 0);
   EXPECT_EQ(move.TechText.Length, 0);
-  EXPECT_EQ(move.Tech, 0);
-  EXPECT_EQ(move.Param1, 1);
-  EXPECT_EQ(move.IconId, 2);
-  EXPECT_EQ(move.ImageIndex, 1000);
+  EXPECT_EQ(+move.Tech, 0);
+  EXPECT_EQ(+move.Param1, 1);
+  EXPECT_EQ(+move.IconId, 2);
+  EXPECT_EQ(+move.ImageIndex, 1000);
   const TCommButton& solPow = menu_.Buttons(74);
   EXPECT_EQ(solPow.Name.Text(), "LR_SolPow");
-  EXPECT_EQ(solPow.Tech, 35);
+  EXPECT_EQ(+solPow.Tech, 35);
   EXPECT_EQ(solPow.TechText.Length, 2);
   EXPECT_EQ(solPow.TechText.Text(), "35");
-  EXPECT_EQ(solPow.Param1, 105);
-  EXPECT_EQ(solPow.Param2, 106);
+  EXPECT_EQ(+solPow.Param1, 105);
+  EXPECT_EQ(+solPow.Param2, 106);
   EXPECT_EQ(menu_.Buttons(237).Name.Length, 0);
   EXPECT_EQ(menu_.Buttons(238).Name.Length, 0);
-  EXPECT_EQ(menu_.Buttons(237).IconId, 74);
-  for (int i = 0; i < menu_.ButtonCount(); ++i) EXPECT_EQ(menu_.Buttons(i).TechReq, 0);
+  EXPECT_EQ(+menu_.Buttons(237).IconId, 74);
+  for (int i = 0; i < menu_.ButtonCount(); ++i) EXPECT_EQ(+menu_.Buttons(i).TechReq, 0);
 
   // The second "Infect" row (177) is placed by the first row's name: its
   // line lands on row 31, and row 177 keeps no placement.
-  EXPECT_EQ(menu_.Buttons(30 + 1).ImageIndex, 1000 + 177);
-  EXPECT_EQ(menu_.Buttons(177).ImageIndex, 0);
+  EXPECT_EQ(+menu_.Buttons(30 + 1).ImageIndex, 1000 + 177);
+  EXPECT_EQ(+menu_.Buttons(177).ImageIndex, 0);
   EXPECT_EQ(menu_.Buttons(177).Half, 0);
 }
 
@@ -215,11 +215,11 @@ TEST_F(DefaultMenu, RightHalfAtPositionSixLandsInSlotOneOfCellFive) {
   const TCommPage& human = menu_.Pages(2);
   ASSERT_EQ(human.Name.Text(), "Human");
   for (int v = 0; v < 4; ++v) {
-    EXPECT_EQ(human.Cells[v][5][1], ButtonNumber("Stop"));
-    EXPECT_EQ(human.Cells[v][5][0], 0);
+    EXPECT_EQ(+human.Cells[v][5][1], ButtonNumber("Stop"));
+    EXPECT_EQ(+human.Cells[v][5][0], 0);
   }
   EXPECT_EQ(menu_.Buttons(1).Half, 1);
-  EXPECT_EQ(menu_.Buttons(1).ImageIndex, 44);
+  EXPECT_EQ(+menu_.Buttons(1).ImageIndex, 44);
 }
 
 TEST_F(DefaultMenu, LayoutNamingNoIconPilesEveryPageIntoTheFirstCell) {
@@ -235,16 +235,16 @@ TEST_F(DefaultMenu, LayoutNamingNoIconPilesEveryPageIntoTheFirstCell) {
       for (int c = 0; c < 9; ++c)
         for (int s = 0; s < 2; ++s) {
           const int want = c == 0 && s == 0 && highest >= 0 ? IconIndexById(static_cast<std::uint8_t>(highest)) : 0;
-          EXPECT_EQ(page.Cells[v][c][s], want) << "page " << j << " variant " << v << " cell " << c << " slot " << s;
+          EXPECT_EQ(+page.Cells[v][c][s], want) << "page " << j << " variant " << v << " cell " << c << " slot " << s;
         }
   }
   for (int i = 0; i < 239; ++i) {
     EXPECT_EQ(menu_.Buttons(i).Half, 0);
-    EXPECT_EQ(menu_.Buttons(i).ImageIndex, 0);
+    EXPECT_EQ(+menu_.Buttons(i).ImageIndex, 0);
   }
   // The Depot page shows UpgradeBuilding from ExtraIcons; the highest id is
   // LinkToBase (236).
-  EXPECT_EQ(menu_.Pages(13).Cells[0][0][0], ButtonNumber("LinkToBase"));
+  EXPECT_EQ(+menu_.Pages(13).Cells[0][0][0], ButtonNumber("LinkToBase"));
 }
 
 TEST_F(DefaultMenu, PlacementsOutsideTheGridAreSkipped) {
@@ -259,10 +259,10 @@ TEST_F(DefaultMenu, PlacementsOutsideTheGridAreSkipped) {
         for (int s = 0; s < 2; ++s)
           EXPECT_EQ(skipped.count(menu_.Pages(j).Cells[v][c][s]), 0u) << "page " << j << " cell " << c;
   const TCommPage& human = menu_.Pages(2);
-  EXPECT_EQ(human.Cells[0][4][0], ButtonNumber("Hold"));
-  EXPECT_EQ(human.Cells[0][0][0], ButtonNumber("Patrol"));  // the highest unnamed id of the page
+  EXPECT_EQ(+human.Cells[0][4][0], ButtonNumber("Hold"));
+  EXPECT_EQ(+human.Cells[0][0][0], ButtonNumber("Patrol"));  // the highest unnamed id of the page
   // The skipped icons' buttons still carry what the list gave them.
-  EXPECT_EQ(menu_.Buttons(0).ImageIndex, 1);
+  EXPECT_EQ(+menu_.Buttons(0).ImageIndex, 1);
   EXPECT_EQ(menu_.Buttons(3).Half, 1);
 }
 
@@ -287,15 +287,15 @@ TEST_F(DefaultMenu, PlaceIconsWritesOnlyVariantZeroInAscendingIdOrder) {
   place(11, 2, 3);   // Hold: row 3
   place(12, 20, 2);  // StandGround: cell 8, slot 1
   TCommButtonMenu::PlaceIcons(page, TIconSet{2, 3, 5, 6, 7, 8, 10, 11, 12, 239});
-  EXPECT_EQ(page.Cells[0][4][0], IconIndexById(5));
-  EXPECT_EQ(page.Cells[0][4][1], IconIndexById(3));
-  EXPECT_EQ(page.Cells[0][8][1], IconIndexById(12));
-  EXPECT_EQ(page.Cells[1][0][0], 99);
+  EXPECT_EQ(+page.Cells[0][4][0], IconIndexById(5));
+  EXPECT_EQ(+page.Cells[0][4][1], IconIndexById(3));
+  EXPECT_EQ(+page.Cells[0][8][1], IconIndexById(12));
+  EXPECT_EQ(+page.Cells[1][0][0], 99);
   int written = 0;
   for (int c = 0; c < 9; ++c)
     for (int s = 0; s < 2; ++s) written += page.Cells[0][c][s] != 0;
   EXPECT_EQ(written, 3);
-  EXPECT_EQ(page.Id, 7);
+  EXPECT_EQ(+page.Id, 7);
   EXPECT_EQ(page.Name.Text(), "Page");
 }
 
@@ -319,5 +319,5 @@ TEST_F(DefaultMenu, TheLayoutListIsReadOnlyOnce) {
   TCommButtonMenu second;
   second.BuildDefault(dir_ / "Buttons.txt");
   EXPECT_EQ(Save(second), Save(menu_));
-  EXPECT_EQ(second.Buttons(0).ImageIndex, 12);
+  EXPECT_EQ(+second.Buttons(0).ImageIndex, 12);
 }

@@ -1,32 +1,36 @@
 // The built editor run as a user runs it: copied into a game folder of its
-// own, started on the offscreen platform and ended by a signal.
+// own, started on the offscreen platform and ended by a signal; and the
+// faults that a game folder can hold, or meet while the editor runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "TestSupport.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // True once the process has its own handler for the signal.
 bool Catches(pid_t pid, int signal) {
@@ -36,23 +40,100 @@ bool Catches(pid_t pid, int signal) {
   return false;
 }
 
+// The events on the entries of a folder, from its construction on.
+class FolderWatch {
+ public:
+  FolderWatch(const fs::path& folder, std::uint32_t mask) : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), mask) < 0)
+      throw std::runtime_error("cannot watch " + folder.string());
+  }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+  ~FolderWatch() { close(fd_); }
+
+  // Waits for the next event of the mask on an entry whose name starts with
+  // prefix, passing over other events; false when none comes in time.
+  bool Next(std::uint32_t mask, const std::string& prefix, std::chrono::milliseconds timeout) {
+    for (const auto until = Clock::now() + timeout;;) {
+      while (pending_.size() >= sizeof(inotify_event)) {
+        inotify_event event;
+        std::memcpy(&event, pending_.data(), sizeof event);
+        const std::string name(pending_.c_str() + sizeof event);  // padded with zero bytes
+        pending_.erase(0, sizeof event + event.len);
+        if ((event.mask & mask) != 0 && name.rfind(prefix, 0) == 0) return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd ready{fd_, POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      if (n > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+  std::string pending_;
+};
+
+std::string Le32(std::int32_t v) {
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &v, 4);
+  return s;
+}
+
+std::string Header(std::int32_t pages, std::int32_t buttons) { return Le32(pages) + Le32(buttons); }
+
+std::string Noise(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  unsigned x = seed * 2654435761u + 1;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+template <class Record>
+std::string Bytes(const Record& record) {
+  return {reinterpret_cast<const char*>(&record), sizeof record};
+}
+
+std::string DefaultMenu() {
+  test::ResetLayout();
+  TCommButtonMenu menu;
+  menu.BuildDefault(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
+  std::ostringstream out;
+  menu.SaveToStream(out);
+  return out.str();
+}
+
+struct Options {
+  bool unprivileged = false;              // run as the user "nobody"
+  rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
+};
+
 class Executable : public ::testing::Test {
  protected:
   void SetUp() override {
-    game_ = fs::temp_directory_path() / ("tavrin-exe-" + std::to_string(getpid()));
-    fs::remove_all(game_);
-    fs::create_directories(game_);
-    fs::copy(fs::path(DEMO_DIR) / "interface", game_ / "interface", fs::copy_options::recursive);
-    fs::remove(game_ / "interface" / "CommButtons.dat");
+    fs::copy(fs::path(DEMO_DIR) / "interface", Interface(), fs::copy_options::recursive);
+    fs::remove(MenuFile());
     fs::copy_file(TAVRIN_EXE, game_ / "tavrin");
   }
-  void TearDown() override { fs::remove_all(game_); }
+  // An editor that a failed check left running is ended.
+  void TearDown() override {
+    if (running_ > 0) Wait(running_, 0s);
+  }
 
-  fs::path MenuFile() const { return game_ / "interface" / "CommButtons.dat"; }
+  fs::path Interface() const { return game_ / "interface"; }
+  fs::path MenuFile() const { return Interface() / "CommButtons.dat"; }
+  // What the editor wrote to its standard error, up to its end.
+  const std::string& Errors() const { return errors_; }
 
-  // Starts the editor, waits until it handles the signal, sends it and
-  // returns the exit status.
-  int RunUntil(int signal) {
+  // Starts the editor on the offscreen platform, its standard error into a
+  // pipe (a file would be cut by a file-size limit); -1 when it cannot start.
+  pid_t Start(const Options& options = {}) {
     std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e)
       if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
@@ -61,43 +142,78 @@ class Executable : public ::testing::Test {
     envp.push_back(nullptr);
     const std::string exe = (game_ / "tavrin").string();
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    for (auto until = std::chrono::steady_clock::now() + 30s; !Catches(pid, signal);) {
-      if (std::chrono::steady_clock::now() > until) break;
-      std::this_thread::sleep_for(5ms);
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid != 0) {
+      close(channel[1]);
+      errorPipe_ = channel[0];
+      errors_.clear();
+      running_ = pid;
+      return pid;
     }
-    // Give it a moment to reach its window, though any moment must do.
-    std::this_thread::sleep_for(300ms);
-    kill(pid, signal);
-    int status = 0;
-    for (auto until = std::chrono::steady_clock::now() + 60s;;) {
+    if (dup2(channel[1], STDERR_FILENO) < 0) _exit(126);
+    // SIGXFSZ keeps its default action: the editor must ignore it itself.
+    if (options.fileSizeLimit != RLIM_INFINITY) test::LimitFileSize(options.fileSizeLimit, false);
+    if (options.unprivileged && !test::DropPrivileges()) _exit(126);
+    execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+
+  // Waits until the editor handles the signal.
+  static void AwaitHandler(pid_t pid, int signal) {
+    for (const auto until = Clock::now() + 30s; !Catches(pid, signal) && Clock::now() < until;)
+      std::this_thread::sleep_for(5ms);
+  }
+
+  // Waits for the end, reading the standard error, and returns the exit
+  // status; -2 when the editor does not end in time (it is then killed).
+  int Wait(pid_t pid, std::chrono::seconds time = 60s) {
+    int status = -2;
+    for (const auto until = Clock::now() + time;;) {
+      pollfd ready{errorPipe_, POLLIN, 0};
+      if (poll(&ready, 1, 10) > 0) {
+        char chunk[4096];
+        const ssize_t n = read(errorPipe_, chunk, sizeof chunk);
+        if (n > 0) errors_.append(chunk, static_cast<std::size_t>(n));
+        if (n > 0) continue;
+      }
       if (waitpid(pid, &status, WNOHANG) == pid) break;
-      if (std::chrono::steady_clock::now() > until) {
+      if (Clock::now() > until) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        return -2;
+        status = -2;
+        break;
       }
-      std::this_thread::sleep_for(10ms);
     }
+    close(errorPipe_);
+    running_ = -1;
     return status;
   }
 
-  fs::path game_;
-};
+  // Starts the editor, waits until it handles the signal, sends it and
+  // returns the exit status.
+  int RunUntil(int signal, const Options& options = {}) {
+    const pid_t pid = Start(options);
+    if (pid < 0) return -1;
+    AwaitHandler(pid, signal);
+    // Give it a moment to reach its window, though any moment must do.
+    std::this_thread::sleep_for(300ms);
+    kill(pid, signal);
+    return Wait(pid);
+  }
 
-std::string DefaultMenu(const fs::path& layoutFile) {
-  TCommButtonMenu menu;
-  menu.BuildDefault(layoutFile);
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
-}
+  test::TempDir dir_;
+  const fs::path game_ = dir_.Path();
+  pid_t running_ = -1;
+  int errorPipe_ = -1;
+  std::string errors_;
+};
 
 }  // namespace
 
 TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
-  const std::string expected = DefaultMenu(game_ / "interface" / "Buttons.txt");
+  const std::string expected = DefaultMenu();
   ASSERT_EQ(expected.size(), 41503u);
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -105,7 +221,7 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
     const int status = RunUntil(signal);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFile(MenuFile()), expected);
+    EXPECT_EQ(test::ReadFile(MenuFile()), expected);
   }
 }
 
@@ -115,15 +231,194 @@ TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {
   file[0] = 2;
   file[4] = 3;
   for (int i = 0; i < 2 * 199 + 3 * 117; ++i) file.push_back(static_cast<char>(i * 37 + 11));
-  std::ofstream(MenuFile(), std::ios::binary) << file;
+  test::WriteFile(MenuFile(), file);
   const int status = RunUntil(SIGTERM);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(ReadFile(MenuFile()), file);
+  EXPECT_EQ(test::ReadFile(MenuFile()), file);
 }
 
 TEST_F(Executable, SignalDuringTheStartUpErrorBoxStillSaves) {
-  fs::remove_all(game_ / "interface" / "SGUI");
+  fs::remove_all(Interface() / "SGUI");
   const int status = RunUntil(SIGTERM);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
+}
+
+// A save that fails reports why on standard error (a signal ended the run,
+// so no box is shown), ends the program with 1 and leaves the interface
+// folder as it was. The previous file is a complete menu with bytes after
+// its last record, which any save would drop.
+TEST_F(Executable, FailedSaveKeepsThePreviousFile) {
+  const std::string previous = Header(2, 3) + Noise(2 * 199 + 3 * 117, 1) + "tail";
+  const std::string cannotCreate = "Cannot create file " + MenuFile().string();
+  const struct {
+    const char* what;
+    bool folder;  // a folder named like the menu file instead of the file
+    Options options;
+    std::string message;
+  } cases[] = {
+      {"interface folder that cannot be written", false, {true, RLIM_INFINITY}, cannotCreate},
+      {"folder named CommButtons.dat", true, {}, cannotCreate},
+      {"disk full from the start", false, {false, 0}, "Stream write error"},
+      {"disk full after the counts", false, {false, 8}, "Stream write error"},
+      {"disk full one byte short", false, {false, previous.size() - 5}, "Stream write error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(MenuFile());
+    if (c.folder) {
+      fs::create_directory(MenuFile());
+      test::WriteFile(MenuFile() / "inside", "kept");
+    } else {
+      test::WriteFile(MenuFile(), previous);
+    }
+    const std::string listing = test::Listing(Interface());
+    // Not writable by the unprivileged user (nor by the owner, when the test
+    // itself runs unprivileged).
+    if (c.options.unprivileged) fs::permissions(Interface(), fs::perms(0555));
+
+    const int status = RunUntil(SIGTERM, c.options);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(Errors().find(c.message + "\n"), std::string::npos) << Errors();
+    fs::permissions(Interface(), fs::perms(0755));
+    if (c.folder)
+      EXPECT_EQ(test::ReadFile(MenuFile() / "inside"), "kept");
+    else
+      EXPECT_EQ(test::ReadFile(MenuFile()), previous);
+    EXPECT_EQ(test::Listing(Interface()), listing) << "the new file is removed";
+  }
+}
+
+TEST_F(Executable, InterfaceFolderRemovedWhileRunningIsMadeAgain) {
+  const std::string expected = DefaultMenu();
+  // The Russian sheet is the last file that the start-up reads.
+  FolderWatch sheets(Interface() / "SGUI" / "Rus", IN_CLOSE_NOWRITE);
+  const pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(sheets.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s));
+  AwaitHandler(pid, SIGTERM);
+  fs::remove_all(Interface());
+  kill(pid, SIGTERM);
+  const int status = Wait(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::ReadFile(MenuFile()), expected);
+  EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
+}
+
+// The file cannot be opened: the error box reports it at start, and the
+// save at exit is skipped (any save would drop the bytes after the last
+// record, and would fail in a folder the user cannot write, ending with 1).
+TEST_F(Executable, MenuFileThatCannotBeReadIsKept) {
+  const std::string previous = Header(1, 1) + Noise(199 + 117, 2) + "tail";
+  test::WriteFile(MenuFile(), previous);
+  fs::permissions(MenuFile(), fs::perms::none);
+  if (!test::AccessCanBeRefused(MenuFile())) GTEST_SKIP() << "no unprivileged user to refuse access to";
+  const std::string listing = test::Listing(Interface());
+  const int status = RunUntil(SIGTERM, {true, RLIM_INFINITY});
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fs::status(MenuFile()).permissions(), fs::perms::none);
+  EXPECT_EQ(test::ReadFile(MenuFile()), previous);
+  EXPECT_EQ(test::Listing(Interface()), listing);
+}
+
+// Damaged menu files open without a crash and stay as they were: those that
+// do not load are not saved, the complete ones are written back unchanged,
+// whatever their records hold.
+TEST_F(Executable, DamagedMenuFilesOpenAndStayAsTheyWere) {
+  TCommPage page{};
+  page.Parent = 65535;
+  page.Name.Assign(std::string(50, 'p'));
+  page.Name.Length = 255;
+  for (int v = 0; v < VariantCount; ++v) {
+    page.Cells[v][0][0] = 1;
+    page.Cells[v][1][1] = 32767;
+    page.Cells[v][4][0] = -1;
+    page.Cells[v][8][1] = 3;
+  }
+  TCommPage ownParent = page;
+  ownParent.Parent = 2;
+  TCommButton button{};
+  button.Name.Assign(std::string(50, 'b'));
+  button.Name.Length = 51;
+  button.ImageIndex = 65535;
+  button.NextPage = 999;
+  const std::string records = Noise(3 * 199 + 2 * 117, 3);
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"empty", ""},
+      {"three bytes", "\x01\x02\x03"},
+      {"page count only", Le32(3)},
+      {"pages cut short", Header(3, 2) + records.substr(0, 199 + 50)},
+      {"buttons cut short", Header(3, 2) + records.substr(0, 3 * 199 + 117 + 1)},
+      {"negative page count", Header(-1, 2) + records},
+      {"negative button count", Header(3, INT32_MIN) + records},
+      {"counts beyond the byte size", Header(INT32_MAX / 199 + 1, 2) + records},
+      {"huge counts, few records", Header(INT32_MAX / 199, INT32_MAX / 117) + records},
+      {"references past the counts, names longer than 50",
+       Header(2, 2) + Bytes(page) + Bytes(ownParent) + Bytes(button) + Bytes(button)},
+      {"noise records", Header(3, 2) + records},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(MenuFile(), c.file);
+    const int status = RunUntil(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::ReadFile(MenuFile()), c.file);
+    EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;SGUI;");
+  }
+}
+
+// SIGKILL at moments spread over the save, from the creation of the new
+// file to the rename and beyond: the menu file is always either the old
+// one or the new one, whole. The old file has bytes after its last record,
+// which the new one drops.
+TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
+  constexpr std::int32_t Pages = 40000;  // an 8 MB file, so that the save takes a while
+  const std::string saved = Header(Pages, 1) + Noise(Pages * 199u + 117, 4);
+  const std::string old = saved + "tail";
+
+  // A save run to its end, timed from the new file's creation to the rename.
+  test::WriteFile(MenuFile(), old);
+  FolderWatch folder(Interface(), IN_CREATE | IN_MOVED_TO);
+  pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  AwaitHandler(pid, SIGTERM);
+  kill(pid, SIGTERM);
+  ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
+  const auto created = Clock::now();
+  ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat", 60s));
+  const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - created);
+  int status = Wait(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(test::ReadFile(MenuFile()), saved);
+
+  constexpr int Runs = 12;
+  int oldKept = 0, newKept = 0;
+  for (int run = 0; run < Runs; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    test::WriteFile(MenuFile(), old);
+    pid = Start();
+    ASSERT_GT(pid, 0);
+    AwaitHandler(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
+    std::this_thread::sleep_for(saveTime * run / (Runs - 2));
+    kill(pid, SIGKILL);
+    status = Wait(pid);
+    const std::string file = test::ReadFile(MenuFile());
+    EXPECT_TRUE(file == old || file == saved) << "a file of " << file.size() << " bytes";
+    oldKept += file == old;
+    newKept += file == saved;
+    // A new file that the kill left behind is not the menu file.
+    for (const auto& entry : fs::directory_iterator(Interface()))
+      if (entry.path().filename().string().ends_with(".new")) fs::remove(entry.path());
+  }
+  std::cout << "save " << saveTime.count() << " us; killed " << Runs << " times: the old file kept " << oldKept
+            << " times, the new one " << newKept << " times\n";
 }

@@ -265,6 +265,46 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
   }
 }
 
+// Text and colour profile chunks are unpacked and kept by the decoder: a
+// few hundred kilobytes of them could otherwise take gigabytes.
+TEST(IconSheet, ChunksBesideTheImageTakeBoundedMemory) {
+  auto packed = [](std::size_t zeros) {
+    const std::string raw(zeros, '\0');
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 9);
+    out.resize(size);
+    return out;
+  };
+  const std::string sheet = EncodeSheet(287, 41);
+  const std::size_t afterHeader = 8 + 25;
+  const std::string beyond = packed(MaxSheetChunkBytes + (1 << 20));
+  const struct {
+    const char* what;
+    std::string chunks;
+    bool loads;
+  } cases[] = {
+      {"a megabyte of text and of profile", PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(1 << 20, 'x')) +
+                                               PngChunk("iCCP", std::string("icc\0\0", 5) + packed(1 << 20)),
+       true},
+      {"packed text beyond the limit", PngChunk("zTXt", std::string("Comment\0\0", 9) + beyond), false},
+      {"a profile beyond the limit", PngChunk("iCCP", std::string("icc\0\0", 5) + beyond), false},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir.Path() / "sheet.png", sheet.substr(0, afterHeader) + c.chunks + sheet.substr(afterHeader));
+    TPngImageList list;
+    if (c.loads) {
+      LoadIconSheet(dir.Path() / "sheet.png", list);
+      ExpectSheetIcons(list, 0, 1, 0);
+    } else {
+      EXPECT_EQ(LoadError(dir.Path() / "sheet.png", list), spng_strerror(SPNG_ECHUNK_LIMITS));
+    }
+  }
+}
+
 TEST(IconSheet, CutIconRejectsPlacesOutsideTheSheet) {
   TIconSheet sheet;
   sheet.Width = 287;

@@ -108,7 +108,7 @@ TEST(MenuRecords, ShortStringKeepsToItsFiftyBytes) {
   EXPECT_EQ(button.Name.Length, 50);
   EXPECT_EQ(button.Name.Text(), std::string(50, 'x'));
   // No terminator: the next field follows at once.
-  EXPECT_EQ(button.ImageIndex, 0);
+  EXPECT_EQ(+button.ImageIndex, 0);
 
   // A damaged length byte never lets the text reach past the field.
   button.Name.Length = 200;
@@ -153,13 +153,13 @@ TEST(MenuFile, RecordsAreTakenAsTheyLie) {
   TCommButtonMenu menu;
   std::istringstream in(file);
   menu.LoadFromStream(in);
-  EXPECT_EQ(menu.Pages(0).Id, 7);
-  EXPECT_EQ(menu.Pages(0).Parent, 999);
+  EXPECT_EQ(+menu.Pages(0).Id, 7);
+  EXPECT_EQ(+menu.Pages(0).Parent, 999);
   EXPECT_EQ(menu.Pages(0).Name.Text(), "Human");
-  EXPECT_EQ(menu.Pages(0).Cells[2][4][1], 5);
+  EXPECT_EQ(+menu.Pages(0).Cells[2][4][1], 5);
   EXPECT_EQ(menu.Buttons(0).Name.Text(), "Move");
-  EXPECT_EQ(menu.Buttons(0).ImageIndex, 0xFFFF);
-  EXPECT_EQ(menu.Buttons(0).NextPage, 3);
+  EXPECT_EQ(+menu.Buttons(0).ImageIndex, 0xFFFF);
+  EXPECT_EQ(+menu.Buttons(0).NextPage, 3);
 
   // An edit through the reference reaches the saved bytes at the cell's offset.
   menu.Pages(0).Cells[2][4][1] = 0x0203;

@@ -269,12 +269,12 @@ class TestFrmMain : public QObject {
     Start();
     ChoosePage(QStringLiteral("Human"));
     const int page = FrmMain->PageList->currentRow();
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
     // "None" is chosen at start.
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(50, 50));
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[1][4][0], 0);
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[0][4][0], Button(QStringLiteral("Move")));
-    QCOMPARE(CommButtonMenu->Pages(page).Cells[2][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[1][4][0], 0);
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[0][4][0], Button(QStringLiteral("Move")));
+    QCOMPARE(+CommButtonMenu->Pages(page).Cells[2][4][0], Button(QStringLiteral("Move")));
     QCOMPARE(qAlpha(PixelAt(FrmMain->PageButtonsAmer->Picture(), 61, 61)), 0);
   }
 
@@ -422,6 +422,63 @@ class TestFrmMain : public QObject {
     Start();
     QCOMPARE(FrmMain->ButtonList->item(0)->text(), QString::fromUtf8("0 Été €"));
     QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QString::fromUtf8("Été €"));
+  }
+
+  // A damaged menu whose references lead past its records and image lists:
+  // every page and every button can be chosen, what exists is drawn, and
+  // the file is written back unchanged.
+  void damagedReferencesAreNotFollowed() {
+    MakeGame();
+    TCommButton shown{}, noImage{};
+    shown.Name.Assign(std::string(50, 'b'));
+    shown.Name.Length = 255;
+    shown.ImageIndex = 3;
+    noImage.ImageIndex = 2 * Bands;  // one past the last image
+    noImage.NextPage = 999;
+    TCommPage page{};
+    page.Parent = 65535;
+    page.Name.Assign("Damaged");
+    page.Name.Length = 51;
+    for (int v = 0; v < VariantCount; ++v) {
+      page.Cells[v][0][0] = 1;
+      page.Cells[v][2][0] = 2;
+      page.Cells[v][4][0] = 3;  // past the button count
+      page.Cells[v][5][1] = 32767;
+      page.Cells[v][8][0] = -1;
+    }
+    TCommPage ownParent = page;
+    ownParent.Parent = 2;
+    std::string file(8, '\0');
+    file[0] = 2;
+    file[4] = 2;
+    for (const TCommPage& p : {page, ownParent}) file.append(reinterpret_cast<const char*>(&p), sizeof p);
+    for (const TCommButton& b : {shown, noImage}) file.append(reinterpret_cast<const char*>(&b), sizeof b);
+    WriteFile(Dir() / "interface" / "CommButtons.dat", file);
+    Start();
+    QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Damaged") + QString(43, QChar(0)));
+    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 ") + QString(50, 'b'));
+
+    for (int row = 0; row < 2; ++row) {
+      FrmMain->PageList->setCurrentRow(row);
+      const std::pair<TPreviewLabel*, int> previews[] = {{FrmMain->PageButtonsNature, 3},
+                                                         {FrmMain->PageButtonsAmer, 1},
+                                                         {FrmMain->PageButtonsArab, 2},
+                                                         {FrmMain->PageButtonsRus, 3}};
+      for (const auto& [preview, faction] : previews) {
+        const QImage picture = preview->Picture();
+        QCOMPARE(QColor(PixelAt(picture, 20, 20)), TileColour(3, faction));
+        for (const QPoint cell : {QPoint(100, 20), QPoint(61, 61), QPoint(110, 61), QPoint(100, 100)})
+          QCOMPARE(qAlpha(PixelAt(picture, cell.x(), cell.y())), 0);
+      }
+    }
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
+    FrmMain->ButtonList->setCurrentRow(1);
+    QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 999"));
+    QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
+    FrmMain->ButtonList->setCurrentRow(0);
+    QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 3);
+    cleanup();
+    QVERIFY(ReadFile(Dir() / "interface" / "CommButtons.dat") == file);
   }
 
   void failedStartUpShowsTheErrorBoxAndOpensTheWindow() {
