@@ -55,6 +55,18 @@ class TempDir {
   fs::path path_;
 };
 
+// Caps the address space of this process at what it uses now plus `extra`
+// bytes: an allocation beyond that fails. For forked children and death
+// tests only.
+inline void CapAddressSpace(rlim_t extra) {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  statm >> pages;
+  const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
+  const rlimit limit{cap, cap};
+  ::setrlimit(RLIMIT_AS, &limit);
+}
+
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "MenuBytes.h"
 #include "TestSupport.h"
 
 using test::TempDir;
+
+using test::Save;
 
 namespace {
 
@@ -120,12 +123,6 @@ std::string ExpectedMenuFile(const std::vector<Line>& lines) {
     file.append(reinterpret_cast<const char*>(&button), sizeof button);
   }
   return file;
-}
-
-std::string Save(const TCommButtonMenu& menu) {
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
 }
 
 class DefaultMenu : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "MenuBytes.h"
 #include "TestSupport.h"
 
 extern char** environ;
@@ -29,6 +30,10 @@ extern char** environ;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+using test::Header;
+using test::Noise;
+using test::Le32;
 
 namespace {
 
@@ -76,24 +81,6 @@ class FolderWatch {
   int fd_;
   std::string pending_;
 };
-
-std::string Le32(std::int32_t v) {
-  std::string s(4, '\0');
-  std::memcpy(s.data(), &v, 4);
-  return s;
-}
-
-std::string Header(std::int32_t pages, std::int32_t buttons) { return Le32(pages) + Le32(buttons); }
-
-std::string Noise(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  unsigned x = seed * 2654435761u + 1;
-  for (char& c : s) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 16);
-  }
-  return s;
-}
 
 template <class Record>
 std::string Bytes(const Record& record) {

@@ -434,12 +434,7 @@ TEST_F(LayoutList, RefusedAccessIsFileAccessDenied) {
 namespace {
 
 [[noreturn]] void ReadUnderMemoryCap(std::vector<GeneratedBuf::Piece> pieces, int expectedImage) {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  statm >> pages;
-  const rlim_t cap = static_cast<rlim_t>(pages) * 4096 + (32 << 20);
-  const rlimit limit{cap, cap};
-  setrlimit(RLIMIT_AS, &limit);
+  test::CapAddressSpace(32 << 20);
   ClearButtonLayout();
   GeneratedBuf buf(std::move(pieces));
   std::istream in(&buf);

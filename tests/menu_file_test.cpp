@@ -10,33 +10,17 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "MenuBytes.h"
+#include "TestSupport.h"
 
 using namespace std::string_literals;
 
+using test::Header;
+using test::Noise;
+using test::Save;
+using test::Le32;
+
 namespace {
-
-std::string Le32(std::int32_t v) {
-  std::string s(4, '\0');
-  std::memcpy(s.data(), &v, 4);
-  return s;
-}
-
-std::string Header(std::int32_t pages, std::int32_t buttons) { return Le32(pages) + Le32(buttons); }
-
-// Bytes that look like records, with noise everywhere, also after the text
-// of every short string.
-std::string Noise(std::size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(random());
-  return s;
-}
-
-std::string Save(const TCommButtonMenu& menu) {
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
-}
 
 std::string ErrorOf(TCommButtonMenu& menu, const std::string& bytes) {
   std::istringstream in(bytes);
@@ -248,12 +232,7 @@ TEST(MenuFile, BadCountsFailWithRangeCheckError) {
 // Loads the file with the address space capped at 64 MiB above what the
 // process already uses, and exits 0 when the load fails as a short read.
 [[noreturn]] void LoadUnderMemoryCap(const std::string& file, bool seekable) {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0;
-  statm >> pages;
-  const rlim_t cap = static_cast<rlim_t>(pages) * 4096 + (64 << 20);
-  const rlimit limit{cap, cap};
-  setrlimit(RLIMIT_AS, &limit);
+  test::CapAddressSpace(64 << 20);
   TCommButtonMenu menu;
   std::istringstream seekIn(file);
   UnseekableBuf pipeBuf(file);

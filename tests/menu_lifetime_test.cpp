@@ -10,36 +10,18 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "MenuBytes.h"
 #include "TestSupport.h"
 
 using test::TempDir;
 namespace fs = std::filesystem;
 
+using test::Header;
+using test::Noise;
+using test::Save;
+using test::Le32;
+
 namespace {
-
-std::string Le32(std::int32_t v) {
-  std::string s(4, '\0');
-  std::memcpy(s.data(), &v, 4);
-  return s;
-}
-
-std::string Header(std::int32_t pages, std::int32_t buttons) { return Le32(pages) + Le32(buttons); }
-
-std::string Noise(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  unsigned x = seed * 2654435761u + 1;
-  for (char& c : s) {
-    x = x * 1103515245u + 12345u;
-    c = static_cast<char>(x >> 16);
-  }
-  return s;
-}
-
-std::string Save(const TCommButtonMenu& menu) {
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
-}
 
 constexpr char Layout[] =
     "5 0 12 Move\r\n3 2 7 Stop\r\n3 1 8 Attack\r\n1 0 0 IconGroupCancel\r\n"

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -134,6 +135,15 @@ class TestFrmMain : public QObject {
     QCOMPARE(view->currentRow(), position);
   }
 
+  // Each preview with the faction of the sheet it draws from: the Nature
+  // and Russian previews show the Russian sheet.
+  static std::array<std::pair<TPreviewLabel*, int>, 4> PreviewsAndSheets() {
+    return {{{FrmMain->PageButtonsNature, 3},
+             {FrmMain->PageButtonsAmer, 1},
+             {FrmMain->PageButtonsArab, 2},
+             {FrmMain->PageButtonsRus, 3}}};
+  }
+
   static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
 
  private slots:
@@ -202,11 +212,7 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->Label7->text(), QStringLiteral("ID: 1"));
     // "Move" sits in cell 4 with image 3. Nature and Russian previews show
     // the Russian sheet, the others their own.
-    const std::pair<TPreviewLabel*, int> previews[] = {{FrmMain->PageButtonsNature, 3},
-                                                       {FrmMain->PageButtonsAmer, 1},
-                                                       {FrmMain->PageButtonsArab, 2},
-                                                       {FrmMain->PageButtonsRus, 3}};
-    for (const auto& [preview, faction] : previews) {
+    for (const auto& [preview, faction] : PreviewsAndSheets()) {
       const QImage picture = preview->Picture();
       QCOMPARE(picture.size(), QSize(123, 123));
       QCOMPARE(QColor(PixelAt(picture, 41 + 20, 41 + 20)), TileColour(3, faction));
@@ -460,11 +466,7 @@ class TestFrmMain : public QObject {
 
     for (int row = 0; row < 2; ++row) {
       FrmMain->PageList->setCurrentRow(row);
-      const std::pair<TPreviewLabel*, int> previews[] = {{FrmMain->PageButtonsNature, 3},
-                                                         {FrmMain->PageButtonsAmer, 1},
-                                                         {FrmMain->PageButtonsArab, 2},
-                                                         {FrmMain->PageButtonsRus, 3}};
-      for (const auto& [preview, faction] : previews) {
+      for (const auto& [preview, faction] : PreviewsAndSheets()) {
         const QImage picture = preview->Picture();
         QCOMPARE(QColor(PixelAt(picture, 20, 20)), TileColour(3, faction));
         for (const QPoint cell : {QPoint(100, 20), QPoint(61, 61), QPoint(110, 61), QPoint(100, 100)})

@@ -1,0 +1,41 @@
+// Menu file bytes for the tests: counts, filler records and the store saved
+// to memory.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "CommPanelButtons.h"
+
+namespace test {
+
+inline std::string Le32(std::int32_t v) {
+  std::string s(4, '\0');
+  std::memcpy(s.data(), &v, 4);
+  return s;
+}
+
+// The two counts that open a menu file.
+inline std::string Header(std::int32_t pages, std::int32_t buttons) { return Le32(pages) + Le32(buttons); }
+
+// Bytes that look like records, with noise everywhere, also after the text
+// of every short string; the same for the same seed.
+inline std::string Noise(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  unsigned x = seed * 2654435761u + 1;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 16);
+  }
+  return s;
+}
+
+inline std::string Save(const TCommButtonMenu& menu) {
+  std::ostringstream out;
+  menu.SaveToStream(out);
+  return out.str();
+}
+
+}  // namespace test
