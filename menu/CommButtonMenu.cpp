@@ -58,14 +58,15 @@ void Grow(TRecords<T>& records, std::size_t size) {
 }
 
 // Reads count records. Memory is taken only for records that the stream
-// really holds: all at once when the stream tells its size, else in growing
-// steps. A short stream keeps the complete records read and fails; a record
-// it leaves incomplete is dropped again, so every record kept was read whole.
+// really holds: all at once when the stream's remaining size (left, which
+// the read takes its bytes off) is known, else in growing steps. A short
+// stream keeps the complete records read and fails; a record it leaves
+// incomplete is dropped again, so every record kept was read whole.
 template <class T>
-void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count) {
+void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count,
+                 std::optional<std::size_t>& left) {
   constexpr std::size_t FirstStep = (1 << 20) / sizeof(T);
   const std::size_t wanted = static_cast<std::size_t>(count);
-  const std::optional<std::size_t> left = RemainingBytes(stream);
   const std::size_t reachable = left ? std::min(wanted, *left / sizeof(T)) : wanted;
   const std::size_t step = left ? reachable : std::min(wanted, FirstStep);
   while (records.size() < reachable) {
@@ -80,6 +81,7 @@ void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count)
       break;
     }
   }
+  if (left) *left -= records.size() * sizeof(T);
   if (records.size() < wanted) ReadError();
 }
 
@@ -109,8 +111,9 @@ void TCommButtonMenu::LoadFromStream(std::istream& stream) {
   const std::int32_t buttonCount = ReadCount(stream);
   CheckCount<TCommButton>(buttonCount);
 
-  ReadRecords(stream, FPages, pageCount);
-  ReadRecords(stream, FButtons, buttonCount);
+  std::optional<std::size_t> left = RemainingBytes(stream);
+  ReadRecords(stream, FPages, pageCount, left);
+  ReadRecords(stream, FButtons, buttonCount, left);
 }
 
 void TCommButtonMenu::SaveToStream(std::ostream& stream) const {

@@ -4,19 +4,7 @@
 #include <stdlib.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <stdexcept>
-
-TTempDir::TTempDir() {
-  std::string name = (std::filesystem::temp_directory_path() / "tavrin-test-XXXXXX").string();
-  if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-  FPath = name;
-}
-
-TTempDir::~TTempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(FPath, ignored);
-}
 
 TRgba SheetPixel(int x, int y, int seed) {
   return {static_cast<std::uint8_t>(x * 3 + y + seed * 50), static_cast<std::uint8_t>(y * 5 + x / 7 + seed),
@@ -58,11 +46,6 @@ std::string EncodeSheet(int width, int height, int seed, bool interlaced) {
     for (int x = 0; x < width; ++x)
       for (std::uint8_t sample : SheetPixel(x, y, seed)) rows.push_back(sample);
   return EncodePng({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 6, 8, interlaced}, rows);
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 namespace {

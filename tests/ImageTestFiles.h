@@ -1,5 +1,4 @@
-// Files for the imagery tests: a temporary game folder and PNG sheets made
-// in the test.
+// PNG files for the imagery tests, made in the test.
 #pragma once
 
 #include <array>
@@ -7,19 +6,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TTempDir {
- public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  const std::filesystem::path& Path() const { return FPath; }
-
- private:
-  std::filesystem::path FPath;
-};
 
 using TRgba = std::array<std::uint8_t, 4>;
 
@@ -39,8 +25,6 @@ std::string EncodePng(const TPngHeader& header, const std::vector<std::uint8_t>&
                       const std::vector<TRgba>& palette = {});
 // An 8-bit RGBA sheet of SheetPixel(x, y, seed).
 std::string EncodeSheet(int width, int height, int seed = 0, bool interlaced = false);
-
-void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
 // A PNG chunk: length, type, data, CRC.
 std::string PngChunk(const std::string& type, const std::string& data);

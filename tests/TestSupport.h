@@ -67,7 +67,9 @@ inline void CapAddressSpace(rlim_t extra) {
   ::setrlimit(RLIMIT_AS, &limit);
 }
 
+// Writes the file, making its folder first when it is missing.
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());

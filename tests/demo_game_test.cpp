@@ -9,6 +9,7 @@
 #include "IconSheet.h"
 #include "Ident.h"
 #include "ImageTestFiles.h"
+#include "TestSupport.h"
 
 TEST(DemoLayout, NamesEveryReachableIconOnceWithItsOwnTile) {
   std::set<int> rows;
@@ -55,7 +56,7 @@ TEST(DemoLayout, IconsOfAPageDoNotCollideWhereThePageHasRoom) {
 }
 
 TEST(DemoGame, WritesALayoutListAndThreeSheetsTheEditorCuts) {
-  TTempDir game;
+  test::TempDir game;
   WriteDemoGame(game.Path());
 
   std::ifstream layout(game.Path() / "interface" / "Buttons.txt", std::ios::binary);

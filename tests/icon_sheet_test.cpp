@@ -10,6 +10,7 @@
 
 #include "IconSheet.h"
 #include "ImageTestFiles.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ TEST(IconSheet, CutsTwoIconsPerWholeBandColumnByColumn) {
   };
   for (const auto& s : sheets) {
     SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
-    TTempDir dir;
-    WriteFile(dir.Path() / "buttons.png", EncodeSheet(s.width, s.height, 3));
+    test::TempDir dir;
+    test::WriteFile(dir.Path() / "buttons.png", EncodeSheet(s.width, s.height, 3));
     TPngImageList list;
     list.Add(Filled(0xEE));  // the sheet's icons come after the images already there
     LoadIconSheet(dir.Path() / "buttons.png", list);
@@ -95,8 +96,8 @@ TEST(IconSheet, CutsTwoIconsPerWholeBandColumnByColumn) {
 }
 
 TEST(IconSheet, InterlacedSheetCutsTheSame) {
-  TTempDir dir;
-  WriteFile(dir.Path() / "buttons.png", EncodeSheet(290, 130, 1, true));
+  test::TempDir dir;
+  test::WriteFile(dir.Path() / "buttons.png", EncodeSheet(290, 130, 1, true));
   TPngImageList list;
   LoadIconSheet(dir.Path() / "buttons.png", list);
   ExpectSheetIcons(list, 0, 3, 1);
@@ -128,10 +129,10 @@ TEST(IconSheet, RowsBelowTheLastBandAreNotRead) {
   packed.resize(z.total_out);
   deflateEnd(&z);
 
-  TTempDir dir;
+  test::TempDir dir;
   for (int height : {82, 100, 122, 123}) {
     SCOPED_TRACE("claimed height " + std::to_string(height));
-    WriteFile(dir.Path() / "cut.png", PngStart(width, static_cast<std::uint32_t>(height)) + PngChunk("IDAT", packed));
+    test::WriteFile(dir.Path() / "cut.png", PngStart(width, static_cast<std::uint32_t>(height)) + PngChunk("IDAT", packed));
     TPngImageList list;
     if (height == 100 || height == 122) {
       LoadIconSheet(dir.Path() / "cut.png", list);
@@ -190,8 +191,8 @@ TEST(IconSheet, OtherPngFormatsAreConvertedTo8BitRgba) {
     std::vector<std::uint8_t> rows;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) f.store(x, y, rows);
-    TTempDir dir;
-    WriteFile(dir.Path() / "sheet.png",
+    test::TempDir dir;
+    test::WriteFile(dir.Path() / "sheet.png",
               EncodePng({width, height, f.colorType, f.bitDepth}, rows, f.colorType == 3 ? palette : std::vector<TRgba>{}));
     TPngImageList list;
     LoadIconSheet(dir.Path() / "sheet.png", list);
@@ -205,8 +206,8 @@ TEST(IconSheet, LowBitDepthGreySheetIsScaledToFullRange) {
   std::vector<std::uint8_t> rows;
   for (int y = 0; y < height; ++y)
     for (int byte = 0; byte < width / 8; ++byte) rows.push_back(static_cast<std::uint8_t>(y % 2 ? 0xF0 : 0x55));
-  TTempDir dir;
-  WriteFile(dir.Path() / "sheet.png", EncodePng({width, height, 0, 1}, rows));
+  test::TempDir dir;
+  test::WriteFile(dir.Path() / "sheet.png", EncodePng({width, height, 0, 1}, rows));
   TPngImageList list;
   LoadIconSheet(dir.Path() / "sheet.png", list);
   ASSERT_EQ(list.Count(), 2);
@@ -220,7 +221,7 @@ TEST(IconSheet, LowBitDepthGreySheetIsScaledToFullRange) {
 }
 
 TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
-  TTempDir dir;
+  test::TempDir dir;
   const std::filesystem::path p = dir.Path();
   const std::string full = std::filesystem::absolute(p).string();
   // A wrong checksum on the first image data chunk, and on the last one,
@@ -257,7 +258,7 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.folder) std::filesystem::create_directory(p / c.name);
-    if (c.bytes) WriteFile(p / c.name, *c.bytes);
+    if (c.bytes) test::WriteFile(p / c.name, *c.bytes);
     TPngImageList list;
     list.Add(Filled(1));
     EXPECT_EQ(LoadError(p / c.name, list), c.message);
@@ -291,10 +292,10 @@ TEST(IconSheet, ChunksBesideTheImageTakeBoundedMemory) {
       {"packed text beyond the limit", PngChunk("zTXt", std::string("Comment\0\0", 9) + beyond), false},
       {"a profile beyond the limit", PngChunk("iCCP", std::string("icc\0\0", 5) + beyond), false},
   };
-  TTempDir dir;
+  test::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(dir.Path() / "sheet.png", sheet.substr(0, afterHeader) + c.chunks + sheet.substr(afterHeader));
+    test::WriteFile(dir.Path() / "sheet.png", sheet.substr(0, afterHeader) + c.chunks + sheet.substr(afterHeader));
     TPngImageList list;
     if (c.loads) {
       LoadIconSheet(dir.Path() / "sheet.png", list);
@@ -317,11 +318,11 @@ TEST(IconSheet, CutIconRejectsPlacesOutsideTheSheet) {
 }
 
 TEST(LoadButtonIcons, CutsTheThreeSheetsIntoTheirLists) {
-  TTempDir game;
+  test::TempDir game;
   const std::filesystem::path sgui = game.Path() / "interface" / "SGUI";
-  WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
-  WriteFile(sgui / "Arab" / "buttons.png", EncodeSheet(287, 130, 2));
-  WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(300, 41, 3));
+  test::WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
+  test::WriteFile(sgui / "Arab" / "buttons.png", EncodeSheet(287, 130, 2));
+  test::WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(300, 41, 3));
   TPngImageList amer, arab, rus;
   LoadButtonIcons(game.Path(), amer, arab, rus);
   ExpectSheetIcons(amer, 0, 2, 1);
@@ -330,10 +331,10 @@ TEST(LoadButtonIcons, CutsTheThreeSheetsIntoTheirLists) {
 }
 
 TEST(LoadButtonIcons, StopsAtTheFirstSheetThatFailsKeepingEarlierImages) {
-  TTempDir game;
+  test::TempDir game;
   const std::filesystem::path sgui = game.Path() / "interface" / "SGUI";
-  WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
-  WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(287, 82, 3));
+  test::WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
+  test::WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(287, 82, 3));
   TPngImageList amer, arab, rus;
   try {
     LoadButtonIcons(game.Path(), amer, arab, rus);

@@ -11,17 +11,17 @@
 #include <QTimer>
 #include <QtTest>
 #include <array>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
 #include "ImageConversion.h"
+#include "MenuBytes.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
 #include "TavrinApplication.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -44,21 +44,7 @@ void WriteSheet(const fs::path& file, int faction) {
   QVERIFY(sheet.save(QString::fromStdString(file.string()), "PNG"));
 }
 
-void WriteFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string StoreBytes() {
-  std::ostringstream out;
-  CommButtonMenu->SaveToStream(out);
-  return out.str();
-}
+std::string StoreBytes() { return test::Save(*CommButtonMenu); }
 
 int RowOf(QListWidget* list, const QString& text) {
   const auto found = list->findItems(text, Qt::MatchExactly);
@@ -106,7 +92,7 @@ class TestFrmMain : public QObject {
   // A game folder with a layout list that places a few icons of the
   // "Human" and "Soldier" pages, and three icon sheets.
   void MakeGame(bool withSheets = true) {
-    WriteFile(Dir() / "interface" / "Buttons.txt",
+    test::WriteFile(Dir() / "interface" / "Buttons.txt",
               "5 0 3 Move\n1 0 1 Stop\n3 1 7 Attack\n3 2 8 AttackGround\n9 0 9 Walk\n2 0 10 Crawl\n");
     if (!withSheets) return;
     WriteSheet(Dir() / "interface" / "SGUI" / "Amer" / "buttons.png", 1);
@@ -424,7 +410,7 @@ class TestFrmMain : public QObject {
     std::string file(8, '\0');
     file[4] = 1;
     file.append(reinterpret_cast<const char*>(&button), sizeof button);
-    WriteFile(Dir() / "interface" / "CommButtons.dat", file);
+    test::WriteFile(Dir() / "interface" / "CommButtons.dat", file);
     Start();
     QCOMPARE(FrmMain->ButtonList->item(0)->text(), QString::fromUtf8("0 Été €"));
     QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QString::fromUtf8("Été €"));
@@ -459,7 +445,7 @@ class TestFrmMain : public QObject {
     file[4] = 2;
     for (const TCommPage& p : {page, ownParent}) file.append(reinterpret_cast<const char*>(&p), sizeof p);
     for (const TCommButton& b : {shown, noImage}) file.append(reinterpret_cast<const char*>(&b), sizeof b);
-    WriteFile(Dir() / "interface" / "CommButtons.dat", file);
+    test::WriteFile(Dir() / "interface" / "CommButtons.dat", file);
     Start();
     QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Damaged") + QString(43, QChar(0)));
     QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 ") + QString(50, 'b'));
@@ -480,7 +466,7 @@ class TestFrmMain : public QObject {
     FrmMain->ButtonList->setCurrentRow(0);
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 3);
     cleanup();
-    QVERIFY(ReadFile(Dir() / "interface" / "CommButtons.dat") == file);
+    QVERIFY(test::ReadFile(Dir() / "interface" / "CommButtons.dat") == file);
   }
 
   void failedStartUpShowsTheErrorBoxAndOpensTheWindow() {
@@ -545,7 +531,7 @@ class TestFrmMain : public QObject {
     Click(FrmMain->PageButtonsRus, Qt::LeftButton, QPoint(5, 5));
     const std::string expected = StoreBytes();
     cleanup();
-    const std::string saved = ReadFile(Dir() / "interface" / "CommButtons.dat");
+    const std::string saved = test::ReadFile(Dir() / "interface" / "CommButtons.dat");
     QVERIFY(saved == expected);
     std::int16_t cell;
     std::memcpy(&cell, saved.data() + 8 + 199 * page + 55 + 36 * 3, 2);

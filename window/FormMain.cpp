@@ -1,9 +1,10 @@
 #include "FormMain.h"
 
 #include <QEvent>
-#include <QScreen>
 #include <QListWidget>
+#include <QScreen>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include "AnsiText.h"
 #include "Artwork.h"
@@ -125,12 +126,13 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
 }
 
 void TFrmMain::LoadButtonIcons() {
-  const std::filesystem::path sheets = AppDir / "interface" / "SGUI";
-  LoadIconSheet(sheets / "Amer" / "buttons.png", PngImageListAmer);
-  FButtonIconModel->SetCount(PngImageListAmer.Count());  // entry k shows American image k
-  ButtonIcon->setCurrentIndex(-1);                        // no entry chosen until a button is
-  LoadIconSheet(sheets / "Arab" / "buttons.png", PngImageListArab);
-  LoadIconSheet(sheets / "Rus" / "buttons.png", PngImageListRus);
+  // The picker gets one entry per American image, entry k showing image k,
+  // also when a later sheet fails; no entry is chosen until a button is.
+  const auto fillPicker = qScopeGuard([this] {
+    FButtonIconModel->SetCount(PngImageListAmer.Count());
+    ButtonIcon->setCurrentIndex(-1);
+  });
+  ::LoadButtonIcons(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 void TFrmMain::FillButtonLists() {

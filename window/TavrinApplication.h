@@ -21,8 +21,10 @@ class TApplication : public QApplication {
   // anything else, so that a signal arriving during start-up is not lost.
   static void CatchTerminationSignals();
 
-  void SetTitle(const QString& title) { FTitle = title; }
-  const QString& Title() const { return FTitle; }
+  // The application title names the program on the taskbar and captions
+  // the error box.
+  void SetTitle(const QString& title) { setApplicationDisplayName(title); }
+  QString Title() const { return applicationDisplayName(); }
 
   // True once a termination signal has asked the program to end.
   bool TerminationRequested() const { return FTerminationRequested; }
@@ -51,7 +53,6 @@ class TApplication : public QApplication {
  private:
   void TerminationSignalled();
 
-  QString FTitle;
   QSocketNotifier* FSignalNotifier = nullptr;
   bool FTerminationRequested = false;
 };
