@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "CommRecords.h"
+#include "CommPanelButtons.h"
 #include "IconSheet.h"
 #include "Ident.h"
 
@@ -51,16 +51,14 @@ void Take(TPageSlots& slots, TPlace place) {
 
 std::vector<TLayoutLine> DemoLayout() {
   // The pages (as indexes into PageTable) that show each icon row.
-  std::array<int, 256> rowOfId;
-  rowOfId.fill(-1);
-  for (std::size_t r = 0; r < IconTableSize; ++r) rowOfId[IconTable[r].Id] = static_cast<int>(r);
   std::array<std::vector<std::size_t>, IconTableSize> pagesOf;
   std::array<int, PageTableSize> pageSize{};
   for (std::size_t p = 0; p < PageTableSize; ++p) {
     const TIconSet icons = PageTable[p].Icons | PageTable[p].ExtraIcons;
     for (int id = 0; id < 240; ++id) {
-      if (!icons.Contains(id) || rowOfId[static_cast<std::size_t>(id)] < 0) continue;
-      pagesOf[static_cast<std::size_t>(rowOfId[static_cast<std::size_t>(id)])].push_back(p);
+      const std::int32_t position = icons.Contains(id) ? IconIndexById(static_cast<std::uint8_t>(id)) : 0;
+      if (position == 0) continue;
+      pagesOf[static_cast<std::size_t>(position - 1)].push_back(p);
       ++pageSize[p];
     }
   }
