@@ -33,7 +33,8 @@ void BM_SpngDecodeSheets(benchmark::State& state) {
       std::size_t size = 0;
       spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
       const auto image = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-      if (spng_decode_image(ctx, image.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != SPNG_OK) state.SkipWithError("decode");
+      if (spng_decode_image(ctx, image.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != SPNG_OK)
+        state.SkipWithError("decode");
       benchmark::DoNotOptimize(image.get());
       spng_ctx_free(ctx);
       std::fclose(f);

@@ -54,7 +54,8 @@ const TMenuFile& MenuFile(std::int32_t pages, std::int32_t buttons) {
   static std::map<std::pair<std::int32_t, std::int32_t>, TMenuFile> files;
   TMenuFile& file = files[{pages, buttons}];
   if (!file.Bytes.empty()) return file;
-  const std::size_t body = std::size_t{199} * static_cast<std::size_t>(pages) + std::size_t{117} * static_cast<std::size_t>(buttons);
+  const std::size_t body =
+      std::size_t{199} * static_cast<std::size_t>(pages) + std::size_t{117} * static_cast<std::size_t>(buttons);
   file.Bytes.resize(8 + body);
   std::memcpy(file.Bytes.data(), &pages, 4);
   std::memcpy(file.Bytes.data() + 4, &buttons, 4);

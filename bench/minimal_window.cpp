@@ -14,8 +14,8 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cstdio>
-#include <string>
 #include <memory>
+#include <string>
 
 namespace {
 

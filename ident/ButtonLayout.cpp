@@ -146,8 +146,8 @@ class LayoutReader {
   // trimmed name is longer than MaxNameKept: name_ then holds only a part.
   bool ReadName() {
     name_.clear();
-    std::string blanks;           // blanks after the last non-blank kept...
-    std::size_t blankCount = 0;   // ...and how many there were
+    std::string blanks;          // blanks after the last non-blank kept...
+    std::size_t blankCount = 0;  // ...and how many there were
     bool tooLong = false;
     int c;
     while ((c = Peek()) != EndOfInput && c != '\n') {
@@ -228,25 +228,19 @@ int OpenErrorCode(int error, const std::filesystem::path& file) {
       std::filesystem::path folder = file.parent_path();
       if (folder.empty()) folder = ".";
       struct stat info;
-      return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? InOutFileNotFound
-                                                                          : InOutPathNotFound;
+      return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? InOutFileNotFound : InOutPathNotFound;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return InOutPathNotFound;
+    case ELOOP: return InOutPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ENXIO:
-      return InOutAccessDenied;
+    case ENXIO: return InOutAccessDenied;
     case EMFILE:
-    case ENFILE:
-      return InOutTooManyOpenFiles;
-    case ENOMEM:
-      return InOutNotEnoughMemory;
-    default:
-      return InOutReadFault;
+    case ENFILE: return InOutTooManyOpenFiles;
+    case ENOMEM: return InOutNotEnoughMemory;
+    default: return InOutReadFault;
   }
 }
 

@@ -4,19 +4,19 @@
 
 namespace {
 
-TIconEntry Icon(std::uint8_t id, std::string_view name, std::int32_t param1,
-                std::uint8_t nextPageId = 0) {
+TIconEntry Icon(std::uint8_t id, std::string_view name, std::int32_t param1, std::uint8_t nextPageId = 0) {
   return {id, 0, name, {}, 0, 0, 0, 0, nextPageId, param1, 0, 0};
 }
 
 // A research icon carries its technology number and a second parameter.
-TIconEntry Research(std::uint8_t id, std::string_view name, std::int32_t param1,
-                    std::int32_t param2, std::int32_t tech) {
+TIconEntry Research(std::uint8_t id, std::string_view name, std::int32_t param1, std::int32_t param2,
+                    std::int32_t tech) {
   return {id, tech, name, {}, 0, 0, 0, 0, 0, param1, param2, 0};
 }
 
 }  // namespace
 
+// clang-format off
 std::array<TIconEntry, IconTableSize> IconTable = {
     // rows 0..9
     Icon(2, "Move", 1),
@@ -282,3 +282,4 @@ std::array<TIconEntry, IconTableSize> IconTable = {
     Icon(74, "", 0),
     Icon(147, "", 0),
 };
+// clang-format on

@@ -88,12 +88,12 @@ class EInOutError : public std::runtime_error {
   int ErrorCode;
 };
 
-constexpr int InOutFileNotFound = 2;        // the file does not exist
-constexpr int InOutPathNotFound = 3;        // its folder does not exist
-constexpr int InOutTooManyOpenFiles = 4;    // no file handle left
-constexpr int InOutAccessDenied = 5;        // access refused, or not a regular file
-constexpr int InOutNotEnoughMemory = 8;     // the system had no memory to open it
-constexpr int InOutReadFault = 100;         // a read failed, or any other failure
+constexpr int InOutFileNotFound = 2;           // the file does not exist
+constexpr int InOutPathNotFound = 3;           // its folder does not exist
+constexpr int InOutTooManyOpenFiles = 4;       // no file handle left
+constexpr int InOutAccessDenied = 5;           // access refused, or not a regular file
+constexpr int InOutNotEnoughMemory = 8;        // the system had no memory to open it
+constexpr int InOutReadFault = 100;            // a read failed, or any other failure
 constexpr int InOutInvalidNumericInput = 106;  // a number does not convert
 
 // False at start; LoadButtonLayout sets it before it opens the file, and

@@ -3,6 +3,8 @@
 // row, * marking an icon held in ExtraIcons.
 #include "Ident.h"
 
+// One row to a line: the rows are data, not code to reflow.
+// clang-format off
 const std::array<TPageEntry, PageTableSize> PageTable = {{
     // row 0
     {69, "Root", 69, {}, {}, 0, 0},
@@ -167,3 +169,4 @@ const std::array<TPageEntry, PageTableSize> PageTable = {{
     //   FE_Radio, FE_Stitching, FE_Computer, FE_Laser
     {65, "IG_FactoryAddExt", 69, {0, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175}, {}, 0, 0},
 }};
+// clang-format on

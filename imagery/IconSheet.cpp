@@ -55,13 +55,12 @@ TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
   Check(spng_get_ihdr(c, &ihdr));
   if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
     throw EImageError("The icon sheet " + name + " is " + std::to_string(ihdr.width) +
-                      " pixels wide; it must be at least " + std::to_string(MinSheetWidth) +
-                      " pixels wide");
+                      " pixels wide; it must be at least " + std::to_string(MinSheetWidth) + " pixels wide");
   std::size_t decodedBytes;
   const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
   if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
-    throw EImageError("The icon sheet " + name + " is too large: " +
-                      std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) + " pixels");
+    throw EImageError("The icon sheet " + name + " is too large: " + std::to_string(ihdr.width) + " x " +
+                      std::to_string(ihdr.height) + " pixels");
   Check(sized);
 
   TIconSheet sheet;

@@ -30,7 +30,8 @@ void BlitIcon(const TIconImage& icon, TPreviewImage& canvas, int x, int y, bool 
   // the common case.
   auto copyRows = [&](auto width) {
     for (int k = top; k < bottom; ++k) {
-      std::memcpy(&canvas.Color[y + k][3 * (x + first)], &icon.Color[k][3 * first], 3 * static_cast<std::size_t>(width));
+      std::memcpy(&canvas.Color[y + k][3 * (x + first)], &icon.Color[k][3 * first],
+                  3 * static_cast<std::size_t>(width));
       if (halve)
         HalveAlpha(&canvas.Alpha[y + k][x + first], &icon.Alpha[k][first], width);
       else
@@ -47,8 +48,8 @@ namespace {
 
 // The icon that a slot of a page shows, or none when the slot is empty or
 // its button or image does not exist.
-const TIconImage* SlotIcon(const TCommButtonMenu& menu, const TCommPage& page, int variant, int cell,
-                           int slot, const TPngImageList& list) {
+const TIconImage* SlotIcon(const TCommButtonMenu& menu, const TCommPage& page, int variant, int cell, int slot,
+                           const TPngImageList& list) {
   const int button = page.Cells[variant][cell][slot];
   if (button <= 0 || button > menu.ButtonCount()) return nullptr;
   const int image = menu.Buttons(button - 1).ImageIndex;
@@ -57,8 +58,8 @@ const TIconImage* SlotIcon(const TCommButtonMenu& menu, const TCommPage& page, i
 
 // Draws the cells of a page, leaving out the slots where the page cover,
 // drawn next, shows an icon: that icon replaces every pixel of the slot's.
-void DrawCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant,
-               bool halve, const TPngImageList& list, const TCommPage* cover) {
+void DrawCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant, bool halve,
+               const TPngImageList& list, const TCommPage* cover) {
   if (variant < 0 || variant >= VariantCount) return;
   for (int cell = 0; cell < CellCount; ++cell)
     for (int slot = 0; slot < SlotCount; ++slot) {
@@ -70,27 +71,24 @@ void DrawCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPa
 
 }  // namespace
 
-void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page,
-                   int variant, bool halve, const TPngImageList& list) {
+void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant, bool halve,
+                   const TPngImageList& list) {
   DrawCells(canvas, menu, page, variant, halve, list, nullptr);
 }
 
-const TPngImageList& ListForVariant(int variant, const TPngImageList& amer,
-                                    const TPngImageList& arab, const TPngImageList& rus) {
+const TPngImageList& ListForVariant(int variant, const TPngImageList& amer, const TPngImageList& arab,
+                                    const TPngImageList& rus) {
   switch (variant) {
     case 0:
-    case 3:
-      return rus;
-    case 1:
-      return amer;
-    case 2:
-      return arab;
+    case 3: return rus;
+    case 1: return amer;
+    case 2: return arab;
   }
   throw std::out_of_range("ListForVariant: no variant " + std::to_string(variant));
 }
 
-void ComposePreview(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page,
-                    int variant, const TPngImageList& list) {
+void ComposePreview(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant,
+                    const TPngImageList& list) {
   ClearPreview(canvas);
   if (page.Parent >= 1 && page.Parent <= menu.PageCount())
     DrawCells(canvas, menu, menu.Pages(page.Parent - 1), variant, true, list, &page);

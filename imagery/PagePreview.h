@@ -34,15 +34,15 @@ void BlitIcon(const TIconImage& icon, TPreviewImage& canvas, int x, int y, bool 
 // damaged menu can break draw nothing: a cell value of 0 or less or above
 // the button count, an image index the list does not hold, a variant
 // outside 0..3.
-void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page,
-                   int variant, bool halve, const TPngImageList& list);
+void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant, bool halve,
+                   const TPngImageList& list);
 
 // The image list a variant draws from: American for 1, Arabian for 2,
 // Russian for 0 (Nature) and 3. Other variants throw std::out_of_range.
-const TPngImageList& ListForVariant(int variant, const TPngImageList& amer,
-                                    const TPngImageList& arab, const TPngImageList& rus);
+const TPngImageList& ListForVariant(int variant, const TPngImageList& amer, const TPngImageList& arab,
+                                    const TPngImageList& rus);
 
 // The whole preview: cleared, then the parent page (when Parent is a page
 // number of the menu) with halved alpha, then the page itself.
-void ComposePreview(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page,
-                    int variant, const TPngImageList& list);
+void ComposePreview(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant,
+                    const TPngImageList& list);

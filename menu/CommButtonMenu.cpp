@@ -63,8 +63,7 @@ void Grow(TRecords<T>& records, std::size_t size) {
 // stream keeps the complete records read and fails; a record it leaves
 // incomplete is dropped again, so every record kept was read whole.
 template <class T>
-void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count,
-                 std::optional<std::size_t>& left) {
+void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count, std::optional<std::size_t>& left) {
   constexpr std::size_t FirstStep = (1 << 20) / sizeof(T);
   const std::size_t wanted = static_cast<std::size_t>(count);
   const std::size_t reachable = left ? std::min(wanted, *left / sizeof(T)) : wanted;
@@ -73,8 +72,7 @@ void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count,
     const std::size_t have = records.size();
     const std::size_t n = std::min(reachable - have, std::max(step, have));
     Grow(records, have + n);
-    stream.read(reinterpret_cast<char*>(records.data() + have),
-                static_cast<std::streamsize>(n * sizeof(T)));
+    stream.read(reinterpret_cast<char*>(records.data() + have), static_cast<std::streamsize>(n * sizeof(T)));
     const std::size_t whole = static_cast<std::size_t>(stream.gcount()) / sizeof(T);
     if (whole < n) {
       records.resize(have + whole);

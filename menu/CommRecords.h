@@ -25,9 +25,7 @@ struct TShortString {
 
   // The text, never reaching past the 50 bytes even when a damaged file holds
   // a length above 50.
-  std::string_view Text() const {
-    return {Chars, std::min<std::size_t>(Length, Capacity)};
-  }
+  std::string_view Text() const { return {Chars, std::min<std::size_t>(Length, Capacity)}; }
 
   // Sets the text, cut to 50 bytes. Only the length byte and the text bytes
   // are written; the bytes after the text keep what they held.

@@ -61,9 +61,8 @@ void TCommButtonMenu::BuildDefault(const std::filesystem::path& layoutFile) {
     TCommPage& page = FPages[j];
     page.Id = row.Id;
     page.Name.Assign(row.Name);
-    page.Parent = row.ParentId == 0 || row.ParentId == RootPageId
-                      ? 0
-                      : static_cast<std::uint16_t>(PageIndexById(row.ParentId));
+    page.Parent =
+        row.ParentId == 0 || row.ParentId == RootPageId ? 0 : static_cast<std::uint16_t>(PageIndexById(row.ParentId));
     PlaceIcons(page, row.Icons | row.ExtraIcons);
     for (int variant = 1; variant < VariantCount; ++variant)
       for (int cell = 0; cell < CellCount; ++cell)

@@ -15,8 +15,10 @@ std::string EncodePng(const TPngHeader& header, const std::vector<std::uint8_t>&
                       const std::vector<TRgba>& palette) {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  // clang-format off
   spng_ihdr ihdr{header.Width, header.Height, header.BitDepth, header.ColorType, 0, 0,
                  static_cast<std::uint8_t>(header.Interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE)};
+  // clang-format on
   int result = spng_set_ihdr(ctx, &ihdr);
   if (!palette.empty()) {
     spng_plte plte{};
@@ -29,8 +31,7 @@ std::string EncodePng(const TPngHeader& header, const std::vector<std::uint8_t>&
     if (result == SPNG_OK) result = spng_set_plte(ctx, &plte);
     if (result == SPNG_OK) result = spng_set_trns(ctx, &trns);
   }
-  if (result == SPNG_OK)
-    result = spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  if (result == SPNG_OK) result = spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   std::size_t size = 0;
   void* png = result == SPNG_OK ? spng_get_png_buffer(ctx, &size, &result) : nullptr;
   spng_ctx_free(ctx);
@@ -61,5 +62,6 @@ std::string PngChunk(const std::string& type, const std::string& data) {
 }
 
 std::string PngStart(std::uint32_t width, std::uint32_t height) {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x06\x00\x00\x00", 5));
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         PngChunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x06\x00\x00\x00", 5));
 }

@@ -28,8 +28,8 @@ struct Line {
 std::string LayoutText(const std::vector<Line>& lines) {
   std::string text;
   for (const Line& line : lines)
-    text += std::to_string(line.position) + " " + std::to_string(line.kind) + " " + std::to_string(line.image) +
-            "\t" + line.name + "\r\n";
+    text += std::to_string(line.position) + " " + std::to_string(line.kind) + " " + std::to_string(line.image) + "\t" +
+            line.name + "\r\n";
   return text;
 }
 
@@ -91,7 +91,8 @@ std::string ExpectedMenuFile(const std::vector<Line>& lines) {
     page.Id = entry.Id;
     page.Name.Length = static_cast<std::uint8_t>(entry.Name.size());
     std::memcpy(page.Name.Chars, entry.Name.data(), entry.Name.size());
-    page.Parent = entry.ParentId == 0 || entry.ParentId == 69 ? 0 : static_cast<std::uint16_t>(numberOfPage(entry.ParentId));
+    page.Parent =
+        entry.ParentId == 0 || entry.ParentId == 69 ? 0 : static_cast<std::uint16_t>(numberOfPage(entry.ParentId));
     for (int id = 0; id < 239; ++id) {
       if (!entry.Icons.Contains(id) && !entry.ExtraIcons.Contains(id)) continue;
       const int r = rowOfIcon(id);
@@ -245,11 +246,11 @@ TEST_F(DefaultMenu, LayoutNamingNoIconPilesEveryPageIntoTheFirstCell) {
 }
 
 TEST_F(DefaultMenu, PlacementsOutsideTheGridAreSkipped) {
-  Build("10 0 1 Move\n0 0 2 Stop\n-2 2 3 Attack\n0 2 4 AttackGround\n2147483647 1 5 AttackPrior\n"
-        "-2147483648 2 6 AttackNo\n5 0 7 Hold\n");
-  const std::set<int> skipped = {ButtonNumber("Move"), ButtonNumber("Stop"), ButtonNumber("Attack"),
-                                 ButtonNumber("AttackGround"), ButtonNumber("AttackPrior"),
-                                 ButtonNumber("AttackNo")};
+  Build(
+      "10 0 1 Move\n0 0 2 Stop\n-2 2 3 Attack\n0 2 4 AttackGround\n2147483647 1 5 AttackPrior\n"
+      "-2147483648 2 6 AttackNo\n5 0 7 Hold\n");
+  const std::set<int> skipped = {ButtonNumber("Move"),         ButtonNumber("Stop"),        ButtonNumber("Attack"),
+                                 ButtonNumber("AttackGround"), ButtonNumber("AttackPrior"), ButtonNumber("AttackNo")};
   for (int j = 0; j < menu_.PageCount(); ++j)
     for (int v = 0; v < 4; ++v)
       for (int c = 0; c < 9; ++c)

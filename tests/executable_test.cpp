@@ -32,8 +32,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 using test::Header;
-using test::Noise;
 using test::Le32;
+using test::Noise;
 
 namespace {
 
@@ -97,7 +97,7 @@ std::string DefaultMenu() {
 }
 
 struct Options {
-  bool unprivileged = false;              // run as the user "nobody"
+  bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
 };
 

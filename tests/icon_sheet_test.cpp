@@ -73,6 +73,7 @@ TIconImage Filled(std::uint8_t value) {
 }  // namespace
 
 TEST(IconSheet, CutsTwoIconsPerWholeBandColumnByColumn) {
+  // clang-format off
   const struct {
     int width, height, bands;
   } sheets[] = {
@@ -83,6 +84,7 @@ TEST(IconSheet, CutsTwoIconsPerWholeBandColumnByColumn) {
       {287, 40, 0},  // no whole band: no icons, no error
       {287, 1, 0},
   };
+  // clang-format on
   for (const auto& s : sheets) {
     SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
     test::TempDir dir;
@@ -132,7 +134,8 @@ TEST(IconSheet, RowsBelowTheLastBandAreNotRead) {
   test::TempDir dir;
   for (int height : {82, 100, 122, 123}) {
     SCOPED_TRACE("claimed height " + std::to_string(height));
-    test::WriteFile(dir.Path() / "cut.png", PngStart(width, static_cast<std::uint32_t>(height)) + PngChunk("IDAT", packed));
+    test::WriteFile(dir.Path() / "cut.png",
+                    PngStart(width, static_cast<std::uint32_t>(height)) + PngChunk("IDAT", packed));
     TPngImageList list;
     if (height == 100 || height == 122) {
       LoadIconSheet(dir.Path() / "cut.png", list);
@@ -192,8 +195,8 @@ TEST(IconSheet, OtherPngFormatsAreConvertedTo8BitRgba) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) f.store(x, y, rows);
     test::TempDir dir;
-    test::WriteFile(dir.Path() / "sheet.png",
-              EncodePng({width, height, f.colorType, f.bitDepth}, rows, f.colorType == 3 ? palette : std::vector<TRgba>{}));
+    test::WriteFile(dir.Path() / "sheet.png", EncodePng({width, height, f.colorType, f.bitDepth}, rows,
+                                                        f.colorType == 3 ? palette : std::vector<TRgba>{}));
     TPngImageList list;
     LoadIconSheet(dir.Path() / "sheet.png", list);
     ASSERT_EQ(list.Count(), 4);
@@ -244,14 +247,16 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
   } cases[] = {
       {"missing.png", std::nullopt, false, "Cannot open file " + full + "/missing.png"},
       {"folder.png", std::nullopt, true, "Cannot open file " + full + "/folder.png"},
-      {"text.png", "A text file with enough bytes for a signature and a header chunk.", false, spng_strerror(SPNG_ESIGNATURE)},
+      {"text.png", "A text file with enough bytes for a signature and a header chunk.", false,
+       spng_strerror(SPNG_ESIGNATURE)},
       {"empty.png", "", false, spng_strerror(SPNG_IO_EOF)},
       {"corrupt.png", corrupt, false, spng_strerror(SPNG_ECHUNK_CRC)},
       {"corrupt-end.png", corruptEnd, false, spng_strerror(SPNG_ECHUNK_CRC)},
       {"narrow.png", EncodeSheet(286, 82), false,
        "The icon sheet " + full + "/narrow.png is 286 pixels wide; it must be at least 287 pixels wide"},
       // 287 x 233900 RGBA is just over 256 MiB; the file holds no image data.
-      {"huge.png", PngStart(287, 233900), false, "The icon sheet " + full + "/huge.png is too large: 287 x 233900 pixels"},
+      {"huge.png", PngStart(287, 233900), false,
+       "The icon sheet " + full + "/huge.png is too large: 287 x 233900 pixels"},
       {"vast.png", PngStart(100000, 100000), false,
        "The icon sheet " + full + "/vast.png is too large: 100000 x 100000 pixels"},
   };
@@ -286,8 +291,9 @@ TEST(IconSheet, ChunksBesideTheImageTakeBoundedMemory) {
     std::string chunks;
     bool loads;
   } cases[] = {
-      {"a megabyte of text and of profile", PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(1 << 20, 'x')) +
-                                               PngChunk("iCCP", std::string("icc\0\0", 5) + packed(1 << 20)),
+      {"a megabyte of text and of profile",
+       PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(1 << 20, 'x')) +
+           PngChunk("iCCP", std::string("icc\0\0", 5) + packed(1 << 20)),
        true},
       {"packed text beyond the limit", PngChunk("zTXt", std::string("Comment\0\0", 9) + beyond), false},
       {"a profile beyond the limit", PngChunk("iCCP", std::string("icc\0\0", 5) + beyond), false},
@@ -340,7 +346,8 @@ TEST(LoadButtonIcons, StopsAtTheFirstSheetThatFailsKeepingEarlierImages) {
     LoadButtonIcons(game.Path(), amer, arab, rus);
     FAIL() << "no error";
   } catch (const EImageError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file " + std::filesystem::absolute(sgui / "Arab" / "buttons.png").string());
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file " + std::filesystem::absolute(sgui / "Arab" / "buttons.png").string());
   }
   ExpectSheetIcons(amer, 0, 2, 1);
   EXPECT_EQ(arab.Count(), 0);

@@ -221,6 +221,7 @@ TEST(PageTable, IconSets) {
 }
 
 TEST(Lookups, FindIconByName) {
+  // clang-format off
   struct Case {
     std::string name;
     int row;
@@ -240,6 +241,7 @@ TEST(Lookups, FindIconByName) {
       {"MoveX", -1},
       {std::string("Move\0", 5), -1},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(FindIconByName(c.name), c.row) << '"' << c.name << '"';
 }
 
@@ -255,6 +257,7 @@ TEST(Lookups, BytesAbove127MatchOnlyThemselves) {
 }
 
 TEST(Lookups, IdLookupsAnswerOneBasedOrZero) {
+  // clang-format off
   struct Case {
     int id;
     int icon, page;
@@ -262,6 +265,7 @@ TEST(Lookups, IdLookupsAnswerOneBasedOrZero) {
       {2, 1, 4}, {0, 47, 2}, {74, 238, 0}, {147, 239, 0}, {239, 0, 0}, {255, 0, 0},
       {69, 70, 1}, {37, 35, 42}, {66, 67, 57}, {67, 68, 0}, {68, 69, 0}, {70, 71, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(IconIndexById(static_cast<std::uint8_t>(c.id)), c.icon) << c.id;
     EXPECT_EQ(PageIndexById(static_cast<std::uint8_t>(c.id)), c.page) << c.id;

@@ -143,6 +143,7 @@ class FailingBuf : public std::streambuf {
 
 TEST_F(LayoutList, LinesPlaceTheirIcons) {
   const std::string zeros32(32, '0');
+  // clang-format off
   struct Case {
     const char* what;
     std::string input;
@@ -214,6 +215,7 @@ TEST_F(LayoutList, LinesPlaceTheirIcons) {
       {"a number of 33 characters is cut after 32", zeros32 + "5 0 Move", "", {{MoveRow, -1, 0, 18, 36, 0}}},
       {"a cut number may not convert", std::string(40, '9') + " 0 0 Move", "Invalid numeric input", {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": \"" + Printable(c.input) + "\"");
     EXPECT_EQ(Apply(c.input), c.error);
@@ -316,9 +318,9 @@ TEST_F(LayoutList, ErrorTextsFollowTheCodes) {
   struct Case {
     int code;
     const char* text;
-  } cases[] = {{2, "File not found"},        {3, "Invalid filename"}, {5, "File access denied"},
-               {106, "Invalid numeric input"}, {100, "I/O error 100"},  {4, "I/O error 4"},
-               {0, "I/O error 0"}};
+  } cases[] = {
+      {2, "File not found"},  {3, "Invalid filename"}, {5, "File access denied"}, {106, "Invalid numeric input"},
+      {100, "I/O error 100"}, {4, "I/O error 4"},      {0, "I/O error 0"}};
   for (const Case& c : cases) {
     const EInOutError error(c.code);
     EXPECT_EQ(error.ErrorCode, c.code);
@@ -472,8 +474,7 @@ TEST_F(LayoutList, RandomInputsGiveAppliedLinesOrAnError) {
   std::mt19937 random(12345);
   for (int round = 0; round < 20000; ++round) {
     std::string input(random() % 120, '\0');
-    for (char& c : input)
-      c = random() % 8 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+    for (char& c : input) c = random() % 8 == 0 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
     ClearButtonLayout();
     try {
       ReadButtonLayout(std::string_view(input));

@@ -16,9 +16,9 @@
 using namespace std::string_literals;
 
 using test::Header;
+using test::Le32;
 using test::Noise;
 using test::Save;
-using test::Le32;
 
 namespace {
 
@@ -192,8 +192,7 @@ TEST(MenuFile, ShortFilesFailWithReadErrorKeepingCompleteRecords) {
       }
       ASSERT_EQ(menu.PageCount(), c.pagesLeft);
       ASSERT_EQ(menu.ButtonCount(), c.buttonsLeft);
-      for (int i = 0; i < c.pagesLeft; ++i)
-        EXPECT_EQ(0, std::memcmp(&menu.Pages(i), pages.data() + 199 * i, 199));
+      for (int i = 0; i < c.pagesLeft; ++i) EXPECT_EQ(0, std::memcmp(&menu.Pages(i), pages.data() + 199 * i, 199));
       for (int i = 0; i < c.buttonsLeft; ++i)
         EXPECT_EQ(0, std::memcmp(&menu.Buttons(i), buttons.data() + 117 * i, 117));
     }

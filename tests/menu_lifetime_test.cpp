@@ -17,9 +17,9 @@ using test::TempDir;
 namespace fs = std::filesystem;
 
 using test::Header;
+using test::Le32;
 using test::Noise;
 using test::Save;
-using test::Le32;
 
 namespace {
 
@@ -181,7 +181,10 @@ TEST_F(MenuLifetime, FailedBuildSkipsTheSaveSoThatALaterRunBuildsTheDefault) {
       {"no layout list", nullptr, false, "File not found"},
       {"no interface folder", nullptr, true, "Invalid filename"},
       {"a line that does not read", "5 0 12 Move\n5 0 12x Stop\n", false, "Invalid numeric input"},
-      {"a byte-order mark", "\xEF\xBB\xBF" "5 0 12 Move\n", false, "Invalid numeric input"},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "5 0 12 Move\n",
+       false, "Invalid numeric input"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

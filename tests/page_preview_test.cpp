@@ -141,7 +141,7 @@ TEST(BlitIcon, ReplacesThePixelsUnderTheIconAndCutsWhatFallsOutside) {
     int x, y;
     bool halve;
   } places[] = {
-      {0, 0, false},   {41, 41, true},  {102, 0, false},   // right column: 21 columns left
+      {0, 0, false},   {41, 41, true},   {102, 0, false},  // right column: 21 columns left
       {-5, -7, false}, {100, 110, true}, {123, 0, false},  // wholly outside
       {0, 123, false}, {-41, 0, false},  {0, -41, false},
   };

@@ -93,7 +93,7 @@ class TestFrmMain : public QObject {
   // "Human" and "Soldier" pages, and three icon sheets.
   void MakeGame(bool withSheets = true) {
     test::WriteFile(Dir() / "interface" / "Buttons.txt",
-              "5 0 3 Move\n1 0 1 Stop\n3 1 7 Attack\n3 2 8 AttackGround\n9 0 9 Walk\n2 0 10 Crawl\n");
+                    "5 0 3 Move\n1 0 1 Stop\n3 1 7 Attack\n3 2 8 AttackGround\n9 0 9 Walk\n2 0 10 Crawl\n");
     if (!withSheets) return;
     WriteSheet(Dir() / "interface" / "SGUI" / "Amer" / "buttons.png", 1);
     WriteSheet(Dir() / "interface" / "SGUI" / "Arab" / "buttons.png", 2);
@@ -170,16 +170,18 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
     QCOMPARE(FrmMain->ButtonListView->currentRow(), 0);
 
-    for (TPreviewLabel* preview : {FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab,
-                                   FrmMain->PageButtonsRus})
+    for (TPreviewLabel* preview :
+         {FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus})
       QVERIFY(preview->Picture().isNull());
     QCOMPARE(FrmMain->PageButtonsNature->Tag, 0);
     QCOMPARE(FrmMain->PageButtonsAmer->Tag, 1);
     QCOMPARE(FrmMain->PageButtonsArab->Tag, 2);
     QCOMPARE(FrmMain->PageButtonsRus->Tag, 3);
+    // clang-format off
     const std::pair<QLabel*, const char*> captions[] = {{FrmMain->Label4, "Label4"}, {FrmMain->Label5, "Label5"},
                                                         {FrmMain->Label6, "Label6"}, {FrmMain->Label7, "Label7"},
                                                         {FrmMain->Label8, "Label8"}};
+    // clang-format on
     for (const auto& [label, caption] : captions) QCOMPARE(label->text(), QString::fromLatin1(caption));
     QCOMPARE(FrmMain->Label3->text(), QStringLiteral("Nature") + QString(41, ' ') + QStringLiteral("American") +
                                           QString(36, ' ') + QStringLiteral("Arabian") + QString(38, ' ') +
@@ -508,12 +510,14 @@ class TestFrmMain : public QObject {
   void errorBoxText_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
+    // clang-format off
     QTest::newRow("letter") << "File not found" << "File not found.";
     QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
     QTest::newRow("full stop") << "Done." << "Done.";
     QTest::newRow("comma sorts before") << "a," << "a,";
     QTest::newRow("slash sorts after") << "/tmp/" << "/tmp/.";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
   }
 
   void errorBoxText() {

@@ -32,12 +32,9 @@ using TPageSlots = std::array<std::array<bool, 2>, CellCount>;
 bool Collides(const TPageSlots& slots, TPlace place) {
   const auto& cell = slots[static_cast<std::size_t>(place.Cell)];
   switch (place.Kind) {
-    case 0:
-      return cell[0] || cell[1];
-    case 1:
-      return cell[0];
-    default:
-      return cell[1];
+    case 0: return cell[0] || cell[1];
+    case 1: return cell[0];
+    default: return cell[1];
   }
 }
 
@@ -66,8 +63,7 @@ std::vector<TLayoutLine> DemoLayout() {
   // The rows a layout line can reach: named, and the first row of its name.
   std::vector<std::size_t> rows;
   for (std::size_t r = 0; r < IconTableSize; ++r)
-    if (!IconTable[r].Name.empty() && FindIconByName(IconTable[r].Name) == static_cast<int>(r))
-      rows.push_back(r);
+    if (!IconTable[r].Name.empty() && FindIconByName(IconTable[r].Name) == static_cast<int>(r)) rows.push_back(r);
   // Icons of the fullest pages go first, while those pages are still empty.
   auto largestPage = [&](std::size_t r) {
     int largest = 0;
@@ -131,6 +127,7 @@ struct TGlyph {
   char Char;
   const char* Rows[5];
 };
+// clang-format off
 constexpr TGlyph Font[] = {
     {'0', {"###", "#.#", "#.#", "#.#", "###"}},
     {'1', {".#.", "##.", ".#.", ".#.", "###"}},
@@ -171,6 +168,7 @@ constexpr TGlyph Font[] = {
     {'_', {"...", "...", "...", "...", "###"}},
     {'-', {"...", "...", "###", "...", "..."}},
 };
+// clang-format on
 constexpr int GlyphAdvance = 4;  // 3 pixels and a gap
 constexpr int LineChars = 9;     // what fits inside a tile's frame
 
@@ -187,7 +185,8 @@ std::vector<std::string> Words(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
     const bool upper = c >= 'A' && c <= 'Z';
-    const bool afterSmall = i > 0 && ((name[i - 1] >= 'a' && name[i - 1] <= 'z') || (name[i - 1] >= '0' && name[i - 1] <= '9'));
+    const bool afterSmall =
+        i > 0 && ((name[i - 1] >= 'a' && name[i - 1] <= 'z') || (name[i - 1] >= '0' && name[i - 1] <= '9'));
     const bool beforeLower = i + 1 < name.size() && name[i + 1] >= 'a' && name[i + 1] <= 'z';
     if (c == '_' || (upper && (afterSmall || beforeLower))) words.emplace_back();
     if (c != '_' && words.back().size() < LineChars)
@@ -235,8 +234,8 @@ class TSheet {
     std::array<std::array<TColor, IconSize>, IconSize> color;
     for (int ty = 0; ty < IconSize; ++ty)
       for (int tx = 0; tx < IconSize; ++tx)
-        color[ty][tx] = inside(tx + 0.5, ty + 0.5, Frame) ? Scaled(base, 1.3 - 0.6 * ty / IconSize)
-                                                           : Scaled(base, 0.45);
+        color[ty][tx] =
+            inside(tx + 0.5, ty + 0.5, Frame) ? Scaled(base, 1.3 - 0.6 * ty / IconSize) : Scaled(base, 0.45);
     auto text = [&](const std::string& line, int top, TColor ink) {
       int left = (IconSize - static_cast<int>(line.size()) * GlyphAdvance + 1) / 2;
       for (char c : line) {
@@ -273,12 +272,9 @@ class TSheet {
 
 TColor FactionColor(TFaction faction) {
   switch (faction) {
-    case TFaction::Amer:
-      return {40, 80, 165};
-    case TFaction::Arab:
-      return {160, 118, 35};
-    case TFaction::Rus:
-      return {160, 38, 38};
+    case TFaction::Amer: return {40, 80, 165};
+    case TFaction::Arab: return {160, 118, 35};
+    case TFaction::Rus: return {160, 38, 38};
   }
   return {};
 }

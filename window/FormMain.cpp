@@ -2,9 +2,9 @@
 
 #include <QEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScreen>
 
 #include "AnsiText.h"
 #include "Artwork.h"
@@ -166,7 +166,8 @@ void TFrmMain::FillPageList() {
   PageList->setUpdatesEnabled(false);
   QStringList lines;
   lines.reserve(CommButtonMenu->PageCount());
-  for (int i = 0; i < CommButtonMenu->PageCount(); ++i) lines.append(AnsiToQString(CommButtonMenu->Pages(i).Name.Text()));
+  for (int i = 0; i < CommButtonMenu->PageCount(); ++i)
+    lines.append(AnsiToQString(CommButtonMenu->Pages(i).Name.Text()));
   PageList->addItems(lines);
   PageList->setUpdatesEnabled(true);
 }
@@ -221,9 +222,9 @@ void TFrmMain::ButtonListViewItemImageDraw(const QListWidgetItem& Item, QPainter
   ACanvas.setBrush(Qt::black);
   const int k = Item.data(ImageIndexRole).toInt();
   if (k >= 0 && k < PngImageListAmer.Count()) {
-    const TRect r = FitRect({RectArray.left(), RectArray.top(), RectArray.left() + RectArray.width(),
-                             RectArray.top() + RectArray.height()},
-                            IconSize, IconSize);
+    const TRect r = FitRect(
+        {RectArray.left(), RectArray.top(), RectArray.left() + RectArray.width(), RectArray.top() + RectArray.height()},
+        IconSize, IconSize);
     ACanvas.drawImage(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), ToQImage(PngImageListAmer.Image(k)));
     return;
   }

@@ -31,8 +31,8 @@ QImage FromPlanes(const std::uint8_t* color, std::size_t colorStride, const std:
 }  // namespace
 
 QImage ToQImage(const TIconImage& icon) {
-  return FromPlanes(&icon.Color[0][0], sizeof icon.Color[0], &icon.Alpha[0][0], sizeof icon.Alpha[0],
-                    IconSize, IconSize);
+  return FromPlanes(&icon.Color[0][0], sizeof icon.Color[0], &icon.Alpha[0][0], sizeof icon.Alpha[0], IconSize,
+                    IconSize);
 }
 
 QImage ToQImage(const TPreviewImage& preview) {

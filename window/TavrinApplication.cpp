@@ -55,8 +55,8 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void TApplication::ShowException(const std::exception& error) const {
-  const QString message = dynamic_cast<const std::bad_alloc*>(&error) ? QStringLiteral("Out of memory")
-                                                                       : QString::fromUtf8(error.what());
+  const QString message =
+      dynamic_cast<const std::bad_alloc*>(&error) ? QStringLiteral("Out of memory") : QString::fromUtf8(error.what());
   QMessageBox box(QMessageBox::Critical, Title(), ErrorBoxText(message), QMessageBox::Ok);
   box.exec();
 }
