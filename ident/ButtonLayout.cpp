@@ -4,16 +4,15 @@
 // each integer across line ends, an integer is at most 32 non-blank
 // characters, the name is the rest of the line, and a Ctrl-Z byte ends the
 // file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <istream>
 #include <streambuf>
 #include <string>
 
+#include "FileHandle.h"
+#include "FileReadBuf.h"
 #include "Ident.h"
+#include "MemoryReadBuf.h"
 
 bool LayoutLoaded = false;
 
@@ -190,45 +189,17 @@ class LayoutReader {
   std::string name_;
 };
 
-// Reads a file descriptor; a failed read throws "I/O error 100".
-class FileReadBuf : public std::streambuf {
- public:
-  explicit FileReadBuf(int fd) : fd_(fd) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return Traits::to_int_type(*gptr());
-    ssize_t n;
-    do n = ::read(fd_, buffer_, sizeof buffer_);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) throw EInOutError(InOutReadFault);
-    if (n == 0) return Traits::eof();
-    setg(buffer_, buffer_, buffer_ + n);
-    return Traits::to_int_type(*gptr());
-  }
-
- private:
-  int fd_;
-  char buffer_[1 << 16];
-};
-
-// Serves bytes in memory without copying them.
-class MemoryReadBuf : public std::streambuf {
- public:
-  explicit MemoryReadBuf(std::string_view bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // only ever read
-    setg(begin, begin, begin + bytes.size());
-  }
-};
-
+// The code of a failed open: the system's reason (errno) as the I/O error
+// codes have it. A folder, a pipe or a device in place of the file is
+// refused as "File access denied".
 int OpenErrorCode(int error, const std::filesystem::path& file) {
   switch (error) {
     case ENOENT: {
       // "File not found" when the folder is there, else "Invalid filename".
-      std::filesystem::path folder = file.parent_path();
-      if (folder.empty()) folder = ".";
-      struct stat info;
-      return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? InOutFileNotFound : InOutPathNotFound;
+      std::error_code ignored;
+      return std::filesystem::is_directory(file.has_parent_path() ? file.parent_path() : ".", ignored)
+                 ? InOutFileNotFound
+                 : InOutPathNotFound;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -242,42 +213,6 @@ int OpenErrorCode(int error, const std::filesystem::path& file) {
     case ENOMEM: return InOutNotEnoughMemory;
     default: return InOutReadFault;
   }
-}
-
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes the file; false when the system reports an error.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// Opens the layout list for reading. Only a regular file is read: a folder,
-// a pipe or a device at the path is refused as "File access denied" (a pipe
-// or a device could block or never end). O_NONBLOCK keeps the open itself
-// from waiting on a pipe.
-int OpenLayoutFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw EInOutError(OpenErrorCode(errno, file));
-  struct stat info;
-  const int code = ::fstat(fd, &info) != 0 ? InOutReadFault : S_ISREG(info.st_mode) ? 0 : InOutAccessDenied;
-  if (code != 0) {
-    ::close(fd);
-    throw EInOutError(code);
-  }
-  return fd;
 }
 
 }  // namespace
@@ -294,15 +229,16 @@ void ReadButtonLayout(std::istream& in) {
 }
 
 void ReadButtonLayout(std::string_view bytes) {
-  MemoryReadBuf buf(bytes);
+  TMemoryReadBuf buf(bytes);
   LayoutReader(buf).Run();
 }
 
 void LoadButtonLayout(const std::filesystem::path& layoutFile) {
   if (LayoutLoaded) return;
   LayoutLoaded = true;  // before the file is opened: a failed attempt is never repeated
-  FileHandle file(OpenLayoutFile(layoutFile));
-  FileReadBuf buf(file.Get());
+  TFileHandle file = OpenRegularFile(layoutFile);
+  if (!file) throw EInOutError(OpenErrorCode(errno, layoutFile));
+  TFileReadBuf buf(file.Get());
   std::istream in(&buf);
   ReadButtonLayout(in);
   if (!file.Close()) throw EInOutError(InOutReadFault);
