@@ -2,19 +2,17 @@
 #include "IconSheet.h"
 
 #include <spng.h>
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "FileHandle.h"
+#include "FileReadBuf.h"
+
 namespace {
 
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 struct TSpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
@@ -25,14 +23,16 @@ std::string FullPath(const std::filesystem::path& file) {
   return (error ? file : full).string();
 }
 
-// Opens a regular file for reading; a folder in its place cannot be opened
-// either.
-std::unique_ptr<std::FILE, TFileCloser> OpenSheet(const std::filesystem::path& file) {
-  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(file.c_str(), "rb"));
-  struct stat status;
-  if (!f || fstat(fileno(f.get()), &status) != 0 || !S_ISREG(status.st_mode))
-    throw EImageError("Cannot open file " + FullPath(file));
-  return f;
+// The decoder's reads, from the sheet's stream buffer. Nothing may be
+// thrown through the decoder: a failed read is its stream error.
+int ReadSheetBytes(spng_ctx*, void* buf, void* dst, std::size_t length) {
+  try {
+    const std::streamsize n =
+        static_cast<std::streambuf*>(buf)->sgetn(static_cast<char*>(dst), static_cast<std::streamsize>(length));
+    return static_cast<std::size_t>(n) == length ? 0 : SPNG_IO_EOF;
+  } catch (...) {
+    return SPNG_IO_ERROR;
+  }
 }
 
 // The pixels of one cut column in a row of a TIconSheet.
@@ -44,11 +44,11 @@ void Check(int result) {
 
 }  // namespace
 
-TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
+TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
   if (!ctx) throw std::bad_alloc();
   spng_ctx* c = ctx.get();
-  Check(spng_set_png_file(c, file));
+  Check(spng_set_png_stream(c, ReadSheetBytes, &file));
   Check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
 
   spng_ihdr ihdr;
@@ -104,7 +104,10 @@ TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
 }
 
 TIconSheet ReadIconSheet(const std::filesystem::path& file) {
-  return ReadIconSheet(OpenSheet(file).get(), FullPath(file));
+  const TFileHandle handle = OpenRegularFile(file);
+  if (!handle) throw EImageError("Cannot open file " + FullPath(file));
+  TFileReadBuf buf(handle.Get());
+  return ReadIconSheet(buf, FullPath(file));
 }
 
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {

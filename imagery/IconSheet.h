@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -40,15 +40,16 @@ struct TIconSheet {
 // Decodes a sheet file. Sheets of any PNG colour type and bit depth are
 // converted to 8-bit RGBA (alpha 255 where the sheet has none, tRNS applied);
 // no gamma or colour conversion. Throws EImageError: "Cannot open file %s"
-// with the full path, the decoder's own text for a broken PNG, or a message
-// naming the file for a sheet narrower than 287 pixels or larger than
-// MaxSheetBytes decoded. Chunks beyond MaxSheetChunkBytes fail with the
+// with the full path, also when the path is not a regular file (a folder, a
+// pipe: never waited on); the decoder's own text for a broken PNG, or a
+// message naming the file for a sheet narrower than 287 pixels or larger
+// than MaxSheetBytes decoded. Chunks beyond MaxSheetChunkBytes fail with the
 // decoder's text.
 TIconSheet ReadIconSheet(const std::filesystem::path& file);
-// The same, from a file open for reading at its start (a sheet held in
-// memory too, through fmemopen); name stands for the file in the messages.
-// The file is read as far as the decoding needs and is left open.
-TIconSheet ReadIconSheet(std::FILE* file, const std::string& name);
+// The same, from a stream buffer at the file's start (a sheet held in memory
+// too); name stands for the file in the messages. The buffer is read as far
+// as the decoding needs.
+TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name);
 
 // The icon at column 0..1 of band 0..Bands-1, its colour and alpha copied
 // exactly. Other arguments throw std::out_of_range.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -268,6 +270,22 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
     list.Add(Filled(1));
     EXPECT_EQ(LoadError(p / c.name, list), c.message);
     EXPECT_EQ(list.Count(), 1);
+  }
+}
+
+// Only a regular file is read as a sheet: a pipe (which could keep the
+// start-up waiting for a writer forever) or a device is refused at once.
+TEST(IconSheet, PipeOrDeviceIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+  for (const std::filesystem::path& file : {dir / "pipe.png", std::filesystem::path("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    const std::string result = test::InChild([&] {
+      ::alarm(10);  // a child that waits on the pipe ends here
+      TPngImageList list;
+      return LoadError(file, list) + "; " + std::to_string(list.Count());
+    });
+    EXPECT_EQ(result, "Cannot open file " + std::filesystem::absolute(file).string() + "; 0");
   }
 }
 
