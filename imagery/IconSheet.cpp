@@ -13,6 +13,25 @@
 
 namespace {
 
+std::string ImageErrorText(int code, const std::string& file, const std::string& detail) {
+  switch (code) {
+    case ImageCannotOpenFile: return "Cannot open file " + file;
+    case ImageCannotDecode: return detail;
+    case ImageTooNarrow:
+      return "The icon sheet " + file + " is " + detail + " pixels wide; it must be at least " +
+             std::to_string(MinSheetWidth) + " pixels wide";
+    case ImageTooLarge: return "The icon sheet " + file + " is too large: " + detail + " pixels";
+  }
+  return "Image error " + std::to_string(code);
+}
+
+}  // namespace
+
+EImageError::EImageError(int code, const std::string& file, const std::string& detail)
+    : std::runtime_error(ImageErrorText(code, file, detail)), ErrorCode(code) {}
+
+namespace {
+
 struct TSpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
@@ -38,30 +57,27 @@ int ReadSheetBytes(spng_ctx*, void* buf, void* dst, std::size_t length) {
 // The pixels of one cut column in a row of a TIconSheet.
 constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
 
-void Check(int result) {
-  if (result != SPNG_OK) throw EImageError(spng_strerror(result));
-}
-
 }  // namespace
 
 TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
   if (!ctx) throw std::bad_alloc();
   spng_ctx* c = ctx.get();
-  Check(spng_set_png_stream(c, ReadSheetBytes, &file));
-  Check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
+  auto check = [&name](int result) {
+    if (result != SPNG_OK) throw EImageError(ImageCannotDecode, name, spng_strerror(result));
+  };
+  check(spng_set_png_stream(c, ReadSheetBytes, &file));
+  check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
 
   spng_ihdr ihdr;
-  Check(spng_get_ihdr(c, &ihdr));
+  check(spng_get_ihdr(c, &ihdr));
   if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
-    throw EImageError("The icon sheet " + name + " is " + std::to_string(ihdr.width) +
-                      " pixels wide; it must be at least " + std::to_string(MinSheetWidth) + " pixels wide");
+    throw EImageError(ImageTooNarrow, name, std::to_string(ihdr.width));
   std::size_t decodedBytes;
   const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
   if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
-    throw EImageError("The icon sheet " + name + " is too large: " + std::to_string(ihdr.width) + " x " +
-                      std::to_string(ihdr.height) + " pixels");
-  Check(sized);
+    throw EImageError(ImageTooLarge, name, std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height));
+  check(sized);
 
   TIconSheet sheet;
   sheet.Width = static_cast<int>(ihdr.width);
@@ -83,19 +99,19 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   auto inSheet = [&](std::uint32_t y, int column) {
     return sheet.Rgba.data() + y * TIconSheet::RowBytes + static_cast<std::size_t>(column) * HalfRow;
   };
-  Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+  check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
   for (;;) {
     spng_row_info row;
-    Check(spng_get_row_info(c, &row));
+    check(spng_get_row_info(c, &row));
     const bool used = row.row_num < rowsUsed;
     for (int column = 0; interlaced && used && column < SheetColumns; ++column)
       std::memcpy(inScratch(column), inSheet(row.row_num, column), HalfRow);
     const int decoded = spng_decode_row(c, scratch.data(), scratch.size());
-    if (decoded != SPNG_EOI) Check(decoded);
+    if (decoded != SPNG_EOI) check(decoded);
     for (int column = 0; used && column < SheetColumns; ++column)
       std::memcpy(inSheet(row.row_num, column), inScratch(column), HalfRow);
     if (decoded == SPNG_EOI) {
-      Check(spng_decode_chunks(c));
+      check(spng_decode_chunks(c));
       break;
     }
     if (!interlaced && row.row_num + 1 == rowsUsed) break;
@@ -105,7 +121,7 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
 
 TIconSheet ReadIconSheet(const std::filesystem::path& file) {
   const TFileHandle handle = OpenRegularFile(file);
-  if (!handle) throw EImageError("Cannot open file " + FullPath(file));
+  if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
   TFileReadBuf buf(handle.Get());
   return ReadIconSheet(buf, FullPath(file));
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -24,6 +25,21 @@ constexpr std::uint64_t MaxSheetBytes = std::uint64_t{256} << 20;
 // a colour profile and the like, unpacked) may take together. The decoder
 // keeps them although the icons never need them.
 constexpr std::size_t MaxSheetChunkBytes = std::size_t{64} << 20;
+
+// The errors of reading a sheet. The text of each, which what() gives and
+// the user sees, names the sheet's file:
+constexpr int ImageCannotOpenFile = 1;  // "Cannot open file <file>"
+constexpr int ImageCannotDecode = 2;    // the decoder's words for a broken PNG
+constexpr int ImageTooNarrow = 3;       // "The icon sheet <file> is <width> pixels wide; it must be at least 287 ..."
+constexpr int ImageTooLarge = 4;        // "The icon sheet <file> is too large: <width> x <height> pixels"
+
+class EImageError : public std::runtime_error {
+ public:
+  // detail: the decoder's words, the width, or width and height as
+  // "<width> x <height>".
+  EImageError(int code, const std::string& file, const std::string& detail = {});
+  int ErrorCode;
+};
 
 // A decoded sheet, as far as the icons need it: the pixels of its two cut
 // columns in 8-bit RGBA. Each of the Bands * 41 rows holds the 41 pixels of

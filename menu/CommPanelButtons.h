@@ -14,10 +14,20 @@
 #include "CommRecords.h"
 #include "Ident.h"
 
-// An error of the menu store; what() is the message shown to the user.
+// The errors of the menu store. The text of each, which what() gives and
+// the user sees:
+constexpr int MenuStreamReadError = 1;   // "Stream read error": a short read
+constexpr int MenuStreamWriteError = 2;  // "Stream write error": a short write
+constexpr int MenuRangeCheckError = 3;   // "Range check error": a bad count or cell value
+constexpr int MenuOutOfMemory = 4;       // "Out of memory": records that cannot be allocated
+constexpr int MenuCannotOpenFile = 5;    // "Cannot open file <file>"
+constexpr int MenuCannotCreateFile = 6;  // "Cannot create file <file>"
+
 class EMenuError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // file is named by the errors of a file only.
+  explicit EMenuError(int code, const std::filesystem::path& file = {});
+  int ErrorCode;
 };
 
 // The allocator of the record arrays. Records that an array grows by
@@ -79,6 +89,11 @@ class TCommButtonMenu {
   // path included, which is left alone); "Stream write error" when the body
   // cannot be written or flushed in full.
   void SaveToFile(const std::filesystem::path& path) const;
+
+  // Puts a button number into a slot of a page's cell, as an edit does:
+  // "Range check error" when it does not fit the cell's signed 16 bits,
+  // and the cell keeps its value. The indexes are not checked.
+  static void SetCell(TCommPage& page, int variant, int cell, int slot, int button);
 
   // 0-based access, not range-checked: keep i below the count.
   TCommPage& Pages(int i) { return FPages[static_cast<std::size_t>(i)]; }

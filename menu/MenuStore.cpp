@@ -26,18 +26,18 @@ void TCommButtonMenu::LoadFromFile(const std::filesystem::path& path) {
     return;
   }
   std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) throw EMenuError("Cannot open file " + path.string());
+  if (!file.is_open()) throw EMenuError(MenuCannotOpenFile, path);
   LoadFromStream(file);
 }
 
 void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
   TSaveFile file(path);
-  if (!file.IsOpen()) throw EMenuError("Cannot create file " + path.string());
+  if (!file.IsOpen()) throw EMenuError(MenuCannotCreateFile, path);
   SaveToStream(file.Stream());  // "Stream write error" on a short write
   switch (file.Commit()) {
     case TSaveFile::TCommit::Done: return;
-    case TSaveFile::TCommit::WriteFailed: throw EMenuError("Stream write error");
-    case TSaveFile::TCommit::ReplaceFailed: throw EMenuError("Cannot create file " + path.string());
+    case TSaveFile::TCommit::WriteFailed: throw EMenuError(MenuStreamWriteError);
+    case TSaveFile::TCommit::ReplaceFailed: throw EMenuError(MenuCannotCreateFile, path);
   }
 }
 

@@ -298,3 +298,24 @@ TEST(MenuFile, ShortWriteFailsWithWriteError) {
   menu.SaveToStream(out);
   EXPECT_EQ(roomy.written, file);
 }
+
+TEST(MenuRecords, SetCellKeepsToTheCellsSixteenBits) {
+  TCommPage page{};
+  struct Case {
+    int button;
+    bool fits;
+  } cases[] = {{0, true},
+               {239, true},
+               {INT16_MAX, true},
+               {INT16_MIN, true},
+               {INT16_MAX + 1, false},
+               {INT16_MIN - 1, false},
+               {1 << 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    page.Cells[2][4][1] = 7;
+    const std::string error = test::ErrorText([&] { TCommButtonMenu::SetCell(page, 2, 4, 1, c.button); });
+    EXPECT_EQ(error, c.fits ? "" : "Range check error");
+    EXPECT_EQ(+page.Cells[2][4][1], c.fits ? c.button : 7);
+  }
+}

@@ -193,9 +193,8 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   const int cell = Y / IconSize * 3 + X / IconSize;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
   const int value = ButtonListView->row(thumbnail.first());
-  if (value > INT16_MAX) throw EMenuError("Range check error");  // a cell holds a signed 16-bit number
   const int v = Sender->Tag;
-  p.Cells[v][cell][slot] = static_cast<std::int16_t>(value);
+  TCommButtonMenu::SetCell(p, v, cell, slot, value);
   RenderPreview(p, v);
 }
 
