@@ -176,10 +176,10 @@ class LayoutReader {
     // Truncating division and remainder, in 64 bits so that no position
     // overflows.
     const std::int64_t cell = std::int64_t{position} - 1;
-    icon.Col = static_cast<std::int32_t>(cell % 3) + (kind == 2 ? 18 : 0);
+    icon.Col = static_cast<std::int32_t>(cell % 3) + (kind == 2 ? TIconEntry::RightHalfColumn : 0);
     icon.Row = static_cast<std::int32_t>(cell / 3);
-    icon.Width = kind == 0 ? 36 : 18;
-    icon.Height = 36;
+    icon.Width = kind == 0 ? TIconEntry::FullWidth : TIconEntry::HalfWidth;
+    icon.Height = TIconEntry::PlacedHeight;
     icon.ImageIndex = imageIndex;
     icon.State.Defined = true;
   }

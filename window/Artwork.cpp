@@ -6,10 +6,12 @@
 #include <QRandomGenerator>
 #include <utility>
 
+#include "PagePreview.h"
+
 namespace {
 
 // Where the 3x3 preview lies on every backdrop.
-const QRect PreviewWell(6, 16, 123, 123);
+const QRect PreviewWell(6, 16, PreviewSize, PreviewSize);
 constexpr int PanelWidth = 142;
 
 QImage Transparent(QSize size) {
@@ -34,7 +36,7 @@ void DrawWell(QPainter& p, QColor tint) {
   p.drawRoundedRect(frame, 3, 3);
   p.setPen(QPen(tint.darker(160), 1));
   for (int i = 1; i < 3; ++i) {
-    const int x = PreviewWell.left() + 41 * i, y = PreviewWell.top() + 41 * i;
+    const int x = PreviewWell.left() + IconSize * i, y = PreviewWell.top() + IconSize * i;
     p.drawLine(x, PreviewWell.top(), x, PreviewWell.bottom());
     p.drawLine(PreviewWell.left(), y, PreviewWell.right(), y);
   }
