@@ -14,12 +14,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Application.h"
 #include "BenchDemo.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
 #include "PagePreview.h"
 #include "PreviewLabel.h"
-#include "TavrinApplication.h"
 
 namespace {
 

@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TPreviewImage canvas;
   for (int i = 0; i < menu.PageCount(); ++i)
     for (int variant = 0; variant < VariantCount; ++variant)
-      ComposePreview(canvas, menu, menu.Pages(i), variant, ListForVariant(variant, lists.Amer, lists.Arab, lists.Rus));
+      ComposePreview(canvas, menu, menu.Pages(i), variant,
+                     VariantImageList(variant, lists.Amer, lists.Arab, lists.Rus));
   return 0;
 }

@@ -151,8 +151,7 @@ void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list) {
     for (int band = 0; band < sheet.Bands; ++band) list.Add(CutIcon(sheet, column, band));
 }
 
-void LoadButtonIcons(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab,
-                     TPngImageList& rus) {
+void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus) {
   const std::filesystem::path sgui = appDir / "interface" / "SGUI";
   LoadIconSheet(sgui / "Amer" / "buttons.png", amer);
   LoadIconSheet(sgui / "Arab" / "buttons.png", arab);

@@ -79,4 +79,4 @@ void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list);
 // The three sheets "interface/SGUI/{Amer,Arab,Rus}/buttons.png" under appDir,
 // in this order, into the three lists. An error ends the loading at once; the
 // lists keep the images of the sheets loaded before it.
-void LoadButtonIcons(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus);
+void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus);

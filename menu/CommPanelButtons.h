@@ -137,8 +137,6 @@ std::filesystem::path ExecutableDir();
 // to the caller; the store exists even then (empty or partly read), and the
 // save at exit is then skipped.
 void InitCommButtons(const std::filesystem::path& appDir);
-// InitCommButtons(ExecutableDir()).
-void InitCommButtons();
 // The shutdown step. When the store was loaded or built without error:
 // creates InterfaceDir with its parents (a failure shows only as the save's
 // failure) and saves the store to InterfaceDir / MenuFileName. Then releases

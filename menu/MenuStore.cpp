@@ -52,8 +52,6 @@ void InitCommButtons(const std::filesystem::path& appDir) {
   SaveAtExit = true;
 }
 
-void InitCommButtons() { InitCommButtons(ExecutableDir()); }
-
 void DoneCommButtons() {
   // Released when this function is left, also by the save's error.
   const std::unique_ptr<TCommButtonMenu> store(std::exchange(CommButtonMenu, nullptr));

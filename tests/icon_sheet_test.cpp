@@ -341,27 +341,27 @@ TEST(IconSheet, CutIconRejectsPlacesOutsideTheSheet) {
     EXPECT_THROW(CutIcon(sheet, column, band), std::out_of_range) << column << " " << band;
 }
 
-TEST(LoadButtonIcons, CutsTheThreeSheetsIntoTheirLists) {
+TEST(LoadIconSheets, CutsTheThreeSheetsIntoTheirLists) {
   test::TempDir game;
   const std::filesystem::path sgui = game.Path() / "interface" / "SGUI";
   test::WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
   test::WriteFile(sgui / "Arab" / "buttons.png", EncodeSheet(287, 130, 2));
   test::WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(300, 41, 3));
   TPngImageList amer, arab, rus;
-  LoadButtonIcons(game.Path(), amer, arab, rus);
+  LoadIconSheets(game.Path(), amer, arab, rus);
   ExpectSheetIcons(amer, 0, 2, 1);
   ExpectSheetIcons(arab, 0, 3, 2);
   ExpectSheetIcons(rus, 0, 1, 3);
 }
 
-TEST(LoadButtonIcons, StopsAtTheFirstSheetThatFailsKeepingEarlierImages) {
+TEST(LoadIconSheets, StopsAtTheFirstSheetThatFailsKeepingEarlierImages) {
   test::TempDir game;
   const std::filesystem::path sgui = game.Path() / "interface" / "SGUI";
   test::WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
   test::WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(287, 82, 3));
   TPngImageList amer, arab, rus;
   try {
-    LoadButtonIcons(game.Path(), amer, arab, rus);
+    LoadIconSheets(game.Path(), amer, arab, rus);
     FAIL() << "no error";
   } catch (const EImageError& e) {
     EXPECT_EQ(std::string(e.what()),

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 
+#include "Application.h"
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
@@ -20,7 +21,6 @@
 #include "MenuBytes.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
-#include "TavrinApplication.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;

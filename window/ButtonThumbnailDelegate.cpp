@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include "Application.h"
 #include "FormMain.h"
-#include "TavrinApplication.h"
 
 namespace {
 

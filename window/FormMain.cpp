@@ -7,13 +7,13 @@
 #include <QScreen>
 
 #include "AnsiText.h"
+#include "Application.h"
 #include "Artwork.h"
 #include "ButtonThumbnailDelegate.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "IconSheet.h"
 #include "ImageConversion.h"
-#include "TavrinApplication.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
@@ -132,7 +132,7 @@ void TFrmMain::LoadButtonIcons() {
     FButtonIconModel->SetCount(PngImageListAmer.Count());
     ButtonIcon->setCurrentIndex(-1);
   });
-  ::LoadButtonIcons(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
+  LoadIconSheets(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 void TFrmMain::FillButtonLists() {
@@ -236,7 +236,7 @@ void TFrmMain::RenderPreview(const TCommPage& page, int variant) {
 }
 
 const TPngImageList& TFrmMain::ListForVariant(int variant) const {
-  return ::ListForVariant(variant, PngImageListAmer, PngImageListArab, PngImageListRus);
+  return VariantImageList(variant, PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 TPreviewLabel* TFrmMain::PreviewImage(int variant) const {

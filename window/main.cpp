@@ -2,9 +2,9 @@
 // executable's own folder.
 #include <csignal>
 
+#include "Application.h"
 #include "CommPanelButtons.h"
 #include "ProgramEntry.h"
-#include "TavrinApplication.h"
 
 int main(int argc, char** argv) {
   TApplication::CatchTerminationSignals();
