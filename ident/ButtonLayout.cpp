@@ -89,9 +89,11 @@ bool ParseInteger(std::string_view text, std::int32_t& value) {
   return true;
 }
 
-class LayoutReader {
+// One reading of the list: the position in the input, and the name of the
+// line being read, kept in bounded memory.
+class TLayoutReader {
  public:
-  explicit LayoutReader(std::streambuf& buf) : buf_(buf) { name_.reserve(MaxNameKept); }
+  explicit TLayoutReader(std::streambuf& buf) : FBuf(buf) { FName.reserve(MaxNameKept); }
 
   void Run() {
     // The end-of-file test skips nothing: a single blank still makes a line.
@@ -102,7 +104,7 @@ class LayoutReader {
       if (!ReadInteger(position) || !ReadInteger(kind) || !ReadInteger(imageIndex))
         throw EInOutError(InOutInvalidNumericInput);
       const bool kept = ReadName();
-      const std::int32_t row = kept ? FindIconByName(name_) : -1;
+      const std::int32_t row = kept ? FindIconByName(FName) : -1;
       if (row >= 0) Apply(IconTable[static_cast<std::size_t>(row)], position, kind, imageIndex);
     }
   }
@@ -111,15 +113,15 @@ class LayoutReader {
   // The next byte 0..255, or EndOfInput at the end or at a Ctrl-Z, which is
   // never consumed, so the end stays.
   int Peek() {
-    if (atEnd_) return EndOfInput;
-    const Traits::int_type c = buf_.sgetc();
+    if (FAtEnd) return EndOfInput;
+    const Traits::int_type c = FBuf.sgetc();
     if (Traits::eq_int_type(c, Traits::eof()) || c == CtrlZ) {
-      atEnd_ = true;
+      FAtEnd = true;
       return EndOfInput;
     }
     return static_cast<int>(c);
   }
-  void Consume() { buf_.sbumpc(); }
+  void Consume() { FBuf.sbumpc(); }
 
   // Skips blanks, line ends included, then takes at most 32 non-blank
   // characters; the blank after them stays. At the end of the input the
@@ -140,11 +142,11 @@ class LayoutReader {
     return ParseInteger({text, length}, value);
   }
 
-  // Reads the rest of the line into name_, leaving out every CR and trimming
+  // Reads the rest of the line into FName, leaving out every CR and trimming
   // the blanks at both ends, then consumes the LF. Returns false when the
-  // trimmed name is longer than MaxNameKept: name_ then holds only a part.
+  // trimmed name is longer than MaxNameKept: FName then holds only a part.
   bool ReadName() {
-    name_.clear();
+    FName.clear();
     std::string blanks;          // blanks after the last non-blank kept...
     std::size_t blankCount = 0;  // ...and how many there were
     bool tooLong = false;
@@ -153,20 +155,20 @@ class LayoutReader {
       Consume();
       if (c == '\r' || tooLong) continue;
       if (IsBlank(c)) {
-        if (!name_.empty()) {
+        if (!FName.empty()) {
           ++blankCount;
           if (blanks.size() < MaxNameKept) blanks.push_back(static_cast<char>(c));
         }
         continue;
       }
-      if (name_.size() + blankCount + 1 > MaxNameKept) {
+      if (FName.size() + blankCount + 1 > MaxNameKept) {
         tooLong = true;
         continue;
       }
-      name_ += blanks;  // all of them: blankCount < MaxNameKept here
+      FName += blanks;  // all of them: blankCount < MaxNameKept here
       blanks.clear();
       blankCount = 0;
-      name_.push_back(static_cast<char>(c));
+      FName.push_back(static_cast<char>(c));
     }
     if (c == '\n') Consume();
     return !tooLong;
@@ -184,9 +186,9 @@ class LayoutReader {
     icon.State.Defined = true;
   }
 
-  std::streambuf& buf_;
-  bool atEnd_ = false;
-  std::string name_;
+  std::streambuf& FBuf;
+  bool FAtEnd = false;
+  std::string FName;
 };
 
 // The code of a failed open: the system's reason (errno) as the I/O error
@@ -220,7 +222,7 @@ int OpenErrorCode(int error, const std::filesystem::path& file) {
 void ReadButtonLayout(std::istream& in) {
   std::streambuf* buf = in.rdbuf();
   if (buf == nullptr) throw EInOutError(InOutReadFault);
-  LayoutReader reader(*buf);
+  TLayoutReader reader(*buf);
   try {
     reader.Run();
   } catch (const std::ios_base::failure&) {
@@ -230,7 +232,7 @@ void ReadButtonLayout(std::istream& in) {
 
 void ReadButtonLayout(std::string_view bytes) {
   TMemoryReadBuf buf(bytes);
-  LayoutReader(buf).Run();
+  TLayoutReader(buf).Run();
 }
 
 void LoadButtonLayout(const std::filesystem::path& layoutFile) {
