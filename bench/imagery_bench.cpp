@@ -15,7 +15,7 @@ void BM_LoadIconSheets(benchmark::State& state) {
   const TBenchDemo& demo = Demo();
   for (auto _ : state) {
     TPngImageList amer, arab, rus;
-    LoadIconSheets(demo.Dir, amer, arab, rus);
+    LoadIconSheets(demo.Dir(), amer, arab, rus);
     benchmark::DoNotOptimize(rus.Count());
   }
 }

@@ -5,7 +5,6 @@
 // The files lie on a memory file system when there is one (/dev/shm), so
 // that the disk's writeback does not blur the figures.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -13,34 +12,22 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchDemo.h"
 #include "CommPanelButtons.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A folder for the menu files of this run, removed at the end.
-class TScratch {
- public:
-  TScratch() {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string name = (base / "tavrin-menu-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    Dir = name;
-  }
-  ~TScratch() { fs::remove_all(Dir); }
-  fs::path Dir;
-};
-
-const TScratch& Scratch() {
-  static const TScratch scratch;
-  return scratch;
+// The folder for the menu files of this run, removed at the end.
+const fs::path& Scratch() {
+  static const test::TempDir scratch(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+  return scratch.Path();
 }
 
 // A complete menu file of the given counts whose record bytes run through
@@ -60,7 +47,7 @@ const TMenuFile& MenuFile(std::int32_t pages, std::int32_t buttons) {
   std::memcpy(file.Bytes.data(), &pages, 4);
   std::memcpy(file.Bytes.data() + 4, &buttons, 4);
   for (std::size_t i = 0; i < body; ++i) file.Bytes[8 + i] = static_cast<char>(i * 131 >> 3);
-  file.Path = Scratch().Dir / ("menu-" + std::to_string(pages) + "-" + std::to_string(buttons) + ".dat");
+  file.Path = Scratch() / ("menu-" + std::to_string(pages) + "-" + std::to_string(buttons) + ".dat");
   std::ofstream(file.Path, std::ios::binary).write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
   return file;
 }
@@ -128,7 +115,7 @@ void BM_SaveToStream(benchmark::State& state) {
     std::ifstream in(file.Path, std::ios::binary);
     menu.LoadFromStream(in);
   }
-  const fs::path out = Scratch().Dir / "saved.dat";
+  const fs::path out = Scratch() / "saved.dat";
   for (auto _ : state) {
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);
     menu.SaveToStream(stream);
@@ -141,7 +128,7 @@ BENCHMARK(BM_SaveToStream)->Apply(LargeMenus);
 // The same bytes from memory with one write.
 void BM_PlainWrite(benchmark::State& state) {
   const TMenuFile& file = FileOf(state);
-  const fs::path out = Scratch().Dir / "written.dat";
+  const fs::path out = Scratch() / "written.dat";
   for (auto _ : state) {
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);
     stream.write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
 
   TApplication app(argc, argv);
   FrmMain = new TFrmMain;
-  FrmMain->FormCreate(Demo().Dir);
+  FrmMain->FormCreate(Demo().Dir());
   FrmMain->show();
   QCoreApplication::processEvents();
   PrepareWorstPage();

@@ -1,19 +1,11 @@
 // An icon sheet as the editor takes it: decoded from a file by the program's
 // own loader and cut into icons.
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "IconSheet.h"
 #include "MemoryReadBuf.h"
-
-namespace {
-
-void Expect(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TMemoryReadBuf file(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -91,9 +91,7 @@ std::string DefaultMenu() {
   test::ResetLayout();
   TCommButtonMenu menu;
   menu.BuildDefault(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
+  return test::Save(menu);
 }
 
 struct Options {

@@ -45,13 +45,9 @@ void ExpectSheetIcons(const TPngImageList& list, int first, int bands, int seed)
     }
 }
 
+// The message of the error that loading the sheet raises, "" when none.
 std::string LoadError(const std::filesystem::path& file, TPngImageList& list) {
-  try {
-    LoadIconSheet(file, list);
-  } catch (const EImageError& e) {
-    return e.what();
-  }
-  return "no error";
+  return test::ErrorText([&] { LoadIconSheet(file, list); });
 }
 
 // Where the checksums of a PNG's chunks of this type lie.
