@@ -116,8 +116,8 @@ void TFrmMain::SetCaption(QLabel* label, const QString& text) {
 }
 
 void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
-  Application()->SetTitle(QStringLiteral("Tavrin v1.0.0.0"));
-  setWindowTitle(QStringLiteral(" Tavrin v1.0.0.0"));
+  Application()->SetTitle(QStringLiteral("Tavrin v" TAVRIN_VERSION));
+  setWindowTitle(QStringLiteral(" Tavrin v" TAVRIN_VERSION));
   AppDir = appDir;
   InitCommButtons(AppDir);
   LoadButtonIcons();
