@@ -53,11 +53,11 @@ int HexDigit(char c) {
 }
 
 // The text of one integer: a decimal number with an optional sign in the
-// signed 32-bit range, or "$" / "0x" (also "0X") and one to eight hexadecimal
-// digits without a sign, whose 32 bits are read as a signed value.
+// signed 32-bit range, or "$" / "0x" (a small x only) and one to eight
+// hexadecimal digits without a sign, whose 32 bits are read as a signed value.
 bool ParseInteger(std::string_view text, std::int32_t& value) {
   const bool dollar = text.starts_with('$');
-  const bool zeroX = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const bool zeroX = text.starts_with("0x");
   if (dollar || zeroX) {
     const std::string_view digits = text.substr(dollar ? 1 : 2);
     if (digits.empty() || digits.size() > 8) return false;
