@@ -16,7 +16,7 @@ namespace {
 std::string ImageErrorText(int code, const std::string& file, const std::string& detail) {
   switch (code) {
     case ImageCannotOpenFile: return "Cannot open file " + file;
-    case ImageCannotDecode: return detail;
+    case ImageCannotDecode: return "The icon sheet " + file + " cannot be read: " + detail;
     case ImageTooNarrow:
       return "The icon sheet " + file + " is " + detail + " pixels wide; it must be at least " +
              std::to_string(MinSheetWidth) + " pixels wide";

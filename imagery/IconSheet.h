@@ -29,7 +29,7 @@ constexpr std::size_t MaxSheetChunkBytes = std::size_t{64} << 20;
 // The errors of reading a sheet. The text of each, which what() gives and
 // the user sees, names the sheet's file:
 constexpr int ImageCannotOpenFile = 1;  // "Cannot open file <file>"
-constexpr int ImageCannotDecode = 2;    // the decoder's words for a broken PNG
+constexpr int ImageCannotDecode = 2;    // "The icon sheet <file> cannot be read: <the decoder's words>"
 constexpr int ImageTooNarrow = 3;       // "The icon sheet <file> is <width> pixels wide; it must be at least 287 ..."
 constexpr int ImageTooLarge = 4;        // "The icon sheet <file> is too large: <width> x <height> pixels"
 
@@ -57,10 +57,9 @@ struct TIconSheet {
 // converted to 8-bit RGBA (alpha 255 where the sheet has none, tRNS applied);
 // no gamma or colour conversion. Throws EImageError: "Cannot open file %s"
 // with the full path, also when the path is not a regular file (a folder, a
-// pipe: never waited on); the decoder's own text for a broken PNG, or a
-// message naming the file for a sheet narrower than 287 pixels or larger
-// than MaxSheetBytes decoded. Chunks beyond MaxSheetChunkBytes fail with the
-// decoder's text.
+// pipe: never waited on); or a message naming the file, with the decoder's
+// own words for a broken PNG (chunks beyond MaxSheetChunkBytes included),
+// for a sheet narrower than 287 pixels or larger than MaxSheetBytes decoded.
 TIconSheet ReadIconSheet(const std::filesystem::path& file);
 // The same, from a stream buffer at the file's start (a sheet held in memory
 // too); name stands for the file in the messages. The buffer is read as far

@@ -50,6 +50,12 @@ std::string LoadError(const std::filesystem::path& file, TPngImageList& list) {
   return test::ErrorText([&] { LoadIconSheet(file, list); });
 }
 
+// The message for a sheet that the decoder refuses: the sheet's full path,
+// then the decoder's words.
+std::string CannotRead(const std::filesystem::path& file, int spngError) {
+  return "The icon sheet " + std::filesystem::absolute(file).string() + " cannot be read: " + spng_strerror(spngError);
+}
+
 // Where the checksums of a PNG's chunks of this type lie.
 std::vector<std::size_t> ChunkChecksums(const std::string& png, const std::string& type) {
   std::vector<std::size_t> offsets;
@@ -139,7 +145,7 @@ TEST(IconSheet, RowsBelowTheLastBandAreNotRead) {
       LoadIconSheet(dir.Path() / "cut.png", list);
       ExpectSheetIcons(list, 0, 2, 0);
     } else {
-      EXPECT_EQ(LoadError(dir.Path() / "cut.png", list), spng_strerror(SPNG_IO_EOF));
+      EXPECT_EQ(LoadError(dir.Path() / "cut.png", list), CannotRead(dir.Path() / "cut.png", SPNG_IO_EOF));
       EXPECT_EQ(list.Count(), 0);
     }
   }
@@ -246,10 +252,10 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
       {"missing.png", std::nullopt, false, "Cannot open file " + full + "/missing.png"},
       {"folder.png", std::nullopt, true, "Cannot open file " + full + "/folder.png"},
       {"text.png", "A text file with enough bytes for a signature and a header chunk.", false,
-       spng_strerror(SPNG_ESIGNATURE)},
-      {"empty.png", "", false, spng_strerror(SPNG_IO_EOF)},
-      {"corrupt.png", corrupt, false, spng_strerror(SPNG_ECHUNK_CRC)},
-      {"corrupt-end.png", corruptEnd, false, spng_strerror(SPNG_ECHUNK_CRC)},
+       CannotRead(p / "text.png", SPNG_ESIGNATURE)},
+      {"empty.png", "", false, CannotRead(p / "empty.png", SPNG_IO_EOF)},
+      {"corrupt.png", corrupt, false, CannotRead(p / "corrupt.png", SPNG_ECHUNK_CRC)},
+      {"corrupt-end.png", corruptEnd, false, CannotRead(p / "corrupt-end.png", SPNG_ECHUNK_CRC)},
       {"narrow.png", EncodeSheet(286, 82), false,
        "The icon sheet " + full + "/narrow.png is 286 pixels wide; it must be at least 287 pixels wide"},
       // 287 x 233900 RGBA is just over 256 MiB; the file holds no image data.
@@ -321,7 +327,7 @@ TEST(IconSheet, ChunksBesideTheImageTakeBoundedMemory) {
       LoadIconSheet(dir.Path() / "sheet.png", list);
       ExpectSheetIcons(list, 0, 1, 0);
     } else {
-      EXPECT_EQ(LoadError(dir.Path() / "sheet.png", list), spng_strerror(SPNG_ECHUNK_LIMITS));
+      EXPECT_EQ(LoadError(dir.Path() / "sheet.png", list), CannotRead(dir.Path() / "sheet.png", SPNG_ECHUNK_LIMITS));
     }
   }
 }
