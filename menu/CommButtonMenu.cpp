@@ -21,6 +21,7 @@ std::string MenuErrorText(int code, const std::filesystem::path& file) {
     case MenuOutOfMemory: return "Out of memory";
     case MenuCannotOpenFile: return "Cannot open file " + file.string();
     case MenuCannotCreateFile: return "Cannot create file " + file.string();
+    case MenuNoProgramFolder: return "Cannot find the program's folder";
   }
   return "Menu error " + std::to_string(code);
 }

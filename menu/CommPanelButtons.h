@@ -22,6 +22,7 @@ constexpr int MenuRangeCheckError = 3;   // "Range check error": a bad count or 
 constexpr int MenuOutOfMemory = 4;       // "Out of memory": records that cannot be allocated
 constexpr int MenuCannotOpenFile = 5;    // "Cannot open file <file>"
 constexpr int MenuCannotCreateFile = 6;  // "Cannot create file <file>"
+constexpr int MenuNoProgramFolder = 7;   // "Cannot find the program's folder"
 
 class EMenuError : public std::runtime_error {
  public:
@@ -128,14 +129,17 @@ extern TCommButtonMenu* CommButtonMenu;
 // InterfaceDir / MenuFileName, the layout list InterfaceDir / LayoutFileName.
 extern std::filesystem::path InterfaceDir;
 
-// The folder of the running executable: the link /proc/self/exe resolved,
-// cut before its last separator. Never the current directory.
-std::filesystem::path ExecutableDir();
+// The folder of the running executable, the program started as argv0:
+// ExecutablePath cut before its last separator, from /proc/self/exe or else
+// from argv0. Never the current directory. Empty when it cannot be found,
+// which InitCommButtons reports.
+std::filesystem::path ExecutableDir(const char* argv0);
 
 // Sets InterfaceDir to appDir / "interface", creates the store (releasing
 // one that a previous call left) and loads it with LoadFromFile. Errors go on
 // to the caller; the store exists even then (empty or partly read), and the
-// save at exit is then skipped.
+// save at exit is then skipped. An empty appDir (the program's folder was not
+// found) fails with "Cannot find the program's folder" and creates no store.
 void InitCommButtons(const std::filesystem::path& appDir);
 // The shutdown step. When the store was loaded or built without error:
 // creates InterfaceDir with its parents (a failure shows only as the save's

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CommPanelButtons.h"
+#include "ExecutablePath.h"
 #include "SaveFile.h"
 
 TCommButtonMenu* CommButtonMenu = nullptr;
@@ -41,12 +42,14 @@ void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
   }
 }
 
-std::filesystem::path ExecutableDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+std::filesystem::path ExecutableDir(const char* argv0) { return ExecutablePath(argv0).parent_path(); }
 
 void InitCommButtons(const std::filesystem::path& appDir) {
-  InterfaceDir = appDir / "interface";
   SaveAtExit = false;
   delete std::exchange(CommButtonMenu, nullptr);
+  // Never a folder relative to wherever the program happens to run.
+  if (appDir.empty()) throw EMenuError(MenuNoProgramFolder);
+  InterfaceDir = appDir / "interface";
   CommButtonMenu = new TCommButtonMenu;
   CommButtonMenu->LoadFromFile(InterfaceDir / MenuFileName);
   SaveAtExit = true;

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,9 +96,19 @@ std::string DefaultMenu() {
   return test::Save(menu);
 }
 
+// In a child: /proc hidden under an empty folder, in a mount namespace of
+// its own, as in a container or a chroot without it. False when the system
+// does not allow it.
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
 struct Options {
   bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
+  bool hideProc = false;                 // run without /proc
+  const char* argv0 = nullptr;           // the path it is started as; null: its own path
 };
 
 class Executable : public ::testing::Test {
@@ -126,7 +138,7 @@ class Executable : public ::testing::Test {
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string exe = (game_ / "tavrin").string();
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(options.argv0 ? options.argv0 : exe.c_str()), nullptr};
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) return -1;
     const pid_t pid = fork();
@@ -141,6 +153,7 @@ class Executable : public ::testing::Test {
     // SIGXFSZ keeps its default action: the editor must ignore it itself.
     if (options.fileSizeLimit != RLIM_INFINITY) test::LimitFileSize(options.fileSizeLimit, false);
     if (options.unprivileged && !test::DropPrivileges()) _exit(126);
+    if (options.hideProc && !HideProc()) _exit(126);
     execve(exe.c_str(), argv, envp.data());
     _exit(127);
   }
@@ -208,6 +221,28 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::ReadFile(MenuFile()), expected);
   }
+}
+
+// Without /proc the editor finds its folder by the path it was started as.
+// When that names nothing either, the start-up error is shown in the box and
+// the editor goes on, empty, and ends in order without writing anything.
+TEST_F(Executable, WithoutProcTheFolderComesFromTheStartedPath) {
+  if (test::InChild([] { return std::string(HideProc() && !fs::exists("/proc/self") ? "yes" : "no"); }) != "yes")
+    GTEST_SKIP() << "/proc cannot be hidden here";
+  Options found;
+  found.hideProc = true;
+  int status = RunUntil(SIGTERM, found);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
+
+  fs::remove(MenuFile());
+  Options lost = found;
+  lost.argv0 = "no-such-program";
+  status = RunUntil(SIGTERM, lost);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(MenuFile()));
 }
 
 TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {

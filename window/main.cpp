@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   // rather than kill the program in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
   TApplication app(argc, argv);
-  return RunProgram(app, ExecutableDir());
+  return RunProgram(app, ExecutableDir(argv[0]));
 }
