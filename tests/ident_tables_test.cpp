@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -20,7 +21,51 @@ std::vector<int> Members(const TIconSet& set) {
 
 const TPageEntry& PageWithId(std::uint8_t id) { return PageTable[static_cast<std::size_t>(PageIndexById(id) - 1)]; }
 
+// The lines of a file of table rows written down apart from the code.
+std::vector<std::string> RowLines(const std::string& name) {
+  std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/" + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string IdList(const TIconSet& set) {
+  std::string text;
+  for (int id : Members(set)) text += " " + std::to_string(id);
+  return text;
+}
+
+// Every row of a table in the form of its data file, compared line by line,
+// so that a wrong name or number names its row.
+void ExpectRows(const std::vector<std::string>& rendered, const std::string& file) {
+  const std::vector<std::string> expected = RowLines(file);
+  ASSERT_EQ(rendered.size(), expected.size()) << file;
+  for (std::size_t row = 0; row < rendered.size(); ++row) EXPECT_EQ(rendered[row], expected[row]) << file;
+}
+
 }  // namespace
+
+TEST(IconTable, EveryRowAsWrittenDown) {
+  std::vector<std::string> rows;
+  for (std::size_t row = 0; row < IconTable.size(); ++row) {
+    const TIconEntry& icon = IconTable[row];
+    rows.push_back(std::to_string(row) + " " + std::to_string(icon.Id) + " \"" + std::string(icon.Name) + "\" tech " +
+                   std::to_string(icon.Tech) + " param1 " + std::to_string(icon.Param1) + " param2 " +
+                   std::to_string(icon.Param2) + " next " + std::to_string(icon.NextPageId));
+  }
+  ExpectRows(rows, "icon_rows.txt");
+}
+
+TEST(PageTable, EveryRowAsWrittenDown) {
+  std::vector<std::string> rows;
+  for (std::size_t row = 0; row < PageTable.size(); ++row) {
+    const TPageEntry& page = PageTable[row];
+    rows.push_back(std::to_string(row) + " " + std::to_string(page.Id) + " \"" + std::string(page.Name) + "\" parent " +
+                   std::to_string(page.ParentId) + " tags " + std::to_string(page.Tag1) + " " +
+                   std::to_string(page.Tag2) + " icons" + IdList(page.Icons) + " extra" + IdList(page.ExtraIcons));
+  }
+  ExpectRows(rows, "page_rows.txt");
+}
 
 TEST(IconTable, IdsAreAPermutationOfZeroTo238) {
   std::set<int> ids;
