@@ -8,7 +8,6 @@
 #include "DemoGame.h"
 #include "IconSheet.h"
 #include "Ident.h"
-#include "ImageTestFiles.h"
 #include "TestSupport.h"
 
 TEST(DemoLayout, NamesEveryReachableIconOnceWithItsOwnTile) {

@@ -14,6 +14,13 @@
 #include "ImageTestFiles.h"
 #include "TestSupport.h"
 
+using test::EncodePng;
+using test::EncodeSheet;
+using test::PngChunk;
+using test::PngStart;
+using test::SheetPixel;
+using test::TRgba;
+
 namespace {
 
 // The first pixel where the icon differs from the expected pixels at
