@@ -89,10 +89,13 @@ std::string Bytes(const Record& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
 }
 
+// The default menu built from the demo layout list, with the layout state
+// as at start before and after.
 std::string DefaultMenu() {
   test::ResetLayout();
   TCommButtonMenu menu;
   menu.BuildDefault(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
+  test::ResetLayout();
   return test::Save(menu);
 }
 
