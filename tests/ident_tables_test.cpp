@@ -35,36 +35,39 @@ std::string IdList(const TIconSet& set) {
   return text;
 }
 
-// Every row of a table in the form of its data file, compared line by line,
-// so that a wrong name or number names its row.
-void ExpectRows(const std::vector<std::string>& rendered, const std::string& file) {
+// Every row of a table rendered in the form of its data file (the row's
+// number, then its fields), compared line by line, so that a wrong name or
+// number names its row.
+template <class Table, class Render>
+void ExpectRows(const Table& table, Render render, const std::string& file) {
   const std::vector<std::string> expected = RowLines(file);
-  ASSERT_EQ(rendered.size(), expected.size()) << file;
-  for (std::size_t row = 0; row < rendered.size(); ++row) EXPECT_EQ(rendered[row], expected[row]) << file;
+  ASSERT_EQ(table.size(), expected.size()) << file;
+  for (std::size_t row = 0; row < table.size(); ++row)
+    EXPECT_EQ(std::to_string(row) + " " + render(table[row]), expected[row]) << file;
 }
 
 }  // namespace
 
 TEST(IconTable, EveryRowAsWrittenDown) {
-  std::vector<std::string> rows;
-  for (std::size_t row = 0; row < IconTable.size(); ++row) {
-    const TIconEntry& icon = IconTable[row];
-    rows.push_back(std::to_string(row) + " " + std::to_string(icon.Id) + " \"" + std::string(icon.Name) + "\" tech " +
-                   std::to_string(icon.Tech) + " param1 " + std::to_string(icon.Param1) + " param2 " +
-                   std::to_string(icon.Param2) + " next " + std::to_string(icon.NextPageId));
-  }
-  ExpectRows(rows, "icon_rows.txt");
+  ExpectRows(
+      IconTable,
+      [](const TIconEntry& icon) {
+        return std::to_string(icon.Id) + " \"" + std::string(icon.Name) + "\" tech " + std::to_string(icon.Tech) +
+               " param1 " + std::to_string(icon.Param1) + " param2 " + std::to_string(icon.Param2) + " next " +
+               std::to_string(icon.NextPageId);
+      },
+      "icon_rows.txt");
 }
 
 TEST(PageTable, EveryRowAsWrittenDown) {
-  std::vector<std::string> rows;
-  for (std::size_t row = 0; row < PageTable.size(); ++row) {
-    const TPageEntry& page = PageTable[row];
-    rows.push_back(std::to_string(row) + " " + std::to_string(page.Id) + " \"" + std::string(page.Name) + "\" parent " +
-                   std::to_string(page.ParentId) + " tags " + std::to_string(page.Tag1) + " " +
-                   std::to_string(page.Tag2) + " icons" + IdList(page.Icons) + " extra" + IdList(page.ExtraIcons));
-  }
-  ExpectRows(rows, "page_rows.txt");
+  ExpectRows(
+      PageTable,
+      [](const TPageEntry& page) {
+        return std::to_string(page.Id) + " \"" + std::string(page.Name) + "\" parent " + std::to_string(page.ParentId) +
+               " tags " + std::to_string(page.Tag1) + " " + std::to_string(page.Tag2) + " icons" + IdList(page.Icons) +
+               " extra" + IdList(page.ExtraIcons);
+      },
+      "page_rows.txt");
 }
 
 TEST(IconTable, IdsAreAPermutationOfZeroTo238) {
