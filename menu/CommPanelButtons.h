@@ -129,9 +129,9 @@ extern TCommButtonMenu* CommButtonMenu;
 // InterfaceDir / MenuFileName, the layout list InterfaceDir / LayoutFileName.
 extern std::filesystem::path InterfaceDir;
 
-// The folder of the running executable, the program started as argv0:
-// ExecutablePath cut before its last separator, from /proc/self/exe or else
-// from argv0. Never the current directory. Empty when it cannot be found,
+// The folder of the running executable, which was started as argv0: its
+// path (ExecutablePath: /proc/self/exe, else argv0) cut before the last
+// separator. Never the current directory. Empty when it cannot be found,
 // which InitCommButtons reports.
 std::filesystem::path ExecutableDir(const char* argv0);
 

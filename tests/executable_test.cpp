@@ -226,6 +226,15 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
   }
 }
 
+// The exit code of an orderly end without /proc: the leak checker of the
+// sanitizer build needs /proc (its options too), and without it turns the
+// end into exit code 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int ExitWithoutProc = 1;
+#else
+constexpr int ExitWithoutProc = 0;
+#endif
+
 // Without /proc the editor finds its folder by the path it was started as.
 // When that names nothing either, the start-up error is shown in the box and
 // the editor goes on, empty, and ends in order without writing anything.
@@ -236,7 +245,7 @@ TEST_F(Executable, WithoutProcTheFolderComesFromTheStartedPath) {
   found.hideProc = true;
   int status = RunUntil(SIGTERM, found);
   ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), ExitWithoutProc) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
 
   fs::remove(MenuFile());
@@ -244,7 +253,7 @@ TEST_F(Executable, WithoutProcTheFolderComesFromTheStartedPath) {
   lost.argv0 = "no-such-program";
   status = RunUntil(SIGTERM, lost);
   ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), ExitWithoutProc) << Errors();
   EXPECT_FALSE(fs::exists(MenuFile()));
 }
 
