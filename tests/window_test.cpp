@@ -67,17 +67,22 @@ void AnswerNextBox(std::function<void(const QMessageBox&)> read) {
   poll->start(5);
 }
 
-// A press and a release of a mouse button at a position of the widget, sent
-// through the application's event dispatch. (QTest's own clicks take the
-// point (0, 0) to mean the widget's centre.)
-void Click(QWidget* widget, Qt::MouseButton button, QPoint at, bool press = true) {
-  const QPointF local(at), global(widget->mapToGlobal(at));
-  if (press) {
-    QMouseEvent down(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-  }
-  QMouseEvent up(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &up);
+// The mouse as Qt delivers it: presses and releases go to the top-level
+// window at window coordinates, and Qt's dispatch finds the widget that
+// gets them. Positions are given in a widget's own pixels.
+QPoint InWindow(const QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
+
+void Press(const QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QTest::mousePress(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
+}
+
+void Release(const QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QTest::mouseRelease(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
+}
+
+void Click(const QWidget* widget, Qt::MouseButton button, QPoint at) {
+  Press(widget, button, at);
+  Release(widget, button, at);
 }
 
 }  // namespace
@@ -107,18 +112,22 @@ class TestFrmMain : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
   }
 
+  // Chooses a line of a list or a thumbnail with a click of the mouse on it.
+  static void ClickItem(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    Click(list->viewport(), Qt::LeftButton, list->visualItemRect(list->item(row)).center());
+  }
+
   void ChoosePage(const QString& name) {
     const int row = RowOf(FrmMain->PageList, name);
     QVERIFY(row >= 0);
-    FrmMain->PageList->setCurrentRow(row);
+    ClickItem(FrmMain->PageList, row);
+    QCOMPARE(FrmMain->PageList->currentRow(), row);
   }
 
-  // Chooses a thumbnail with a click of the mouse on it.
   void ChooseThumbnail(int position) {
-    QListWidget* view = FrmMain->ButtonListView;
-    view->scrollToItem(view->item(position));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(position)).center());
-    QCOMPARE(view->currentRow(), position);
+    ClickItem(FrmMain->ButtonListView, position);
+    QCOMPARE(FrmMain->ButtonListView->currentRow(), position);
   }
 
   // Each preview with the faction of the sheet it draws from: the Nature
@@ -298,15 +307,84 @@ class TestFrmMain : public QObject {
     QVERIFY(StoreBytes() == start);
 
     ChoosePage(QStringLiteral("Human"));
-    // Outside the preview, as a held left button can give.
+    // The left button pressed on the preview and released outside it: the
+    // preview gets the release, at a position that names no cell.
     for (const QPoint at : {QPoint(-1, 10), QPoint(-40, 10), QPoint(123, 10), QPoint(10, 123), QPoint(10, -41)}) {
-      Click(FrmMain->PageButtonsAmer, Qt::LeftButton, at, false);
-      QVERIFY(StoreBytes() == start);
+      Press(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
+      Release(FrmMain->PageButtonsAmer, Qt::LeftButton, at);
+      QVERIFY2(StoreBytes() == start, qPrintable(QStringLiteral("released at %1, %2").arg(at.x()).arg(at.y())));
     }
     // No thumbnail chosen.
     FrmMain->ButtonListView->clearSelection();
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
     QVERIFY(StoreBytes() == start);
+  }
+
+  // Which preview a release reaches: the left button stays with the preview
+  // it was pressed on, any other button goes to the preview under the
+  // pointer, wherever it was pressed.
+  void releaseRouting_data() {
+    QTest::addColumn<QString>("pressedOn");  // a control's name; previews are pressed in cell 4
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<QString>("releasedOver");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<int>("mouseButton");
+    QTest::addColumn<int>("variant");  // whose cell 4 is written; -1 for none
+    QTest::addColumn<int>("slot");
+    const QPoint cell4(61, 61), besidePreview(3, 180);
+    // clang-format off
+    QTest::newRow("right, from one preview to another") << "PageButtonsAmer" << cell4 << "PageButtonsArab" << cell4 << int(Qt::RightButton) << 2 << 1;
+    QTest::newRow("middle, from one preview to another") << "PageButtonsRus" << cell4 << "PageButtonsNature" << cell4 << int(Qt::MiddleButton) << 0 << 1;
+    QTest::newRow("right, from a backdrop to a preview") << "Image4" << besidePreview << "PageButtonsNature" << cell4 << int(Qt::RightButton) << 0 << 1;
+    QTest::newRow("right, from the heading to a preview") << "Label3" << QPoint(3, 3) << "PageButtonsRus" << cell4 << int(Qt::RightButton) << 3 << 1;
+    QTest::newRow("right, from a preview to a backdrop") << "PageButtonsAmer" << cell4 << "Image15" << besidePreview << int(Qt::RightButton) << -1 << 0;
+    QTest::newRow("right, on one preview") << "PageButtonsAmer" << cell4 << "PageButtonsAmer" << cell4 << int(Qt::RightButton) << 1 << 1;
+    QTest::newRow("left, from one preview to another") << "PageButtonsAmer" << cell4 << "PageButtonsArab" << cell4 << int(Qt::LeftButton) << -1 << 0;
+    QTest::newRow("left, from a backdrop to a preview") << "Image4" << besidePreview << "PageButtonsNature" << cell4 << int(Qt::LeftButton) << -1 << 0;
+    QTest::newRow("left, on one preview") << "PageButtonsArab" << cell4 << "PageButtonsArab" << cell4 << int(Qt::LeftButton) << 2 << 0;
+    // clang-format on
+  }
+
+  void releaseRouting() {
+    QFETCH(QString, pressedOn);
+    QFETCH(QPoint, pressAt);
+    QFETCH(QString, releasedOver);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(int, mouseButton);
+    QFETCH(int, variant);
+    QFETCH(int, slot);
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const int page = FrmMain->PageList->currentRow();
+    const int button = Button(QStringLiteral("Crawl"));
+    ChooseThumbnail(button);
+    TCommPage expected = CommButtonMenu->Pages(page);
+    if (variant >= 0) expected.Cells[variant][4][slot] = static_cast<std::int16_t>(button);
+
+    Press(FrmMain->findChild<QWidget*>(pressedOn), Qt::MouseButton(mouseButton), pressAt);
+    Release(FrmMain->findChild<QWidget*>(releasedOver), Qt::MouseButton(mouseButton), releaseAt);
+    QVERIFY(std::memcmp(&CommButtonMenu->Pages(page), &expected, sizeof expected) == 0);
+  }
+
+  // A left press held on one preview while another button is pressed and
+  // released over a second preview: each release goes where it belongs.
+  void releasesOfTwoButtonsHeldTogether() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const int page = FrmMain->PageList->currentRow();
+    const int button = Button(QStringLiteral("Crawl"));
+    ChooseThumbnail(button);
+    TCommPage expected = CommButtonMenu->Pages(page);
+    expected.Cells[2][8][1] = static_cast<std::int16_t>(button);
+    expected.Cells[1][0][0] = static_cast<std::int16_t>(button);
+
+    Press(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
+    Press(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(100, 100));
+    Release(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(100, 100));
+    Release(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
+    QVERIFY(std::memcmp(&CommButtonMenu->Pages(page), &expected, sizeof expected) == 0);
   }
 
   void buttonDetails() {
@@ -334,10 +412,12 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
 
     // Choosing a thumbnail leaves the details and the line alone.
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet1);
     ChooseThumbnail(7);
     QCOMPARE(FrmMain->ButtonList->currentRow(), 0);
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
     // Choosing a line leaves the thumbnail alone.
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
     FrmMain->ButtonList->setCurrentRow(3);
     QCOMPARE(FrmMain->ButtonListView->currentRow(), 7);
   }

@@ -13,6 +13,7 @@
 #include "IconListModel.h"
 #include "IconSheet.h"
 #include "ImageConversion.h"
+#include "MouseUpRouter.h"
 #include "TavrinApplication.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -97,6 +98,7 @@ void TFrmMain::ConnectHandlers() {
   connect(ButtonList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView, &QListWidget::itemSelectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  new TMouseUpRouter(*this);
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
 }
