@@ -467,6 +467,33 @@ class TestFrmMain : public QObject {
     QCOMPARE(canvas.pixelColor(99, 57), QColor(Qt::white));
   }
 
+  // The thumbnail painting needs only its list and the two image handlers:
+  // the picture is painted where the first handler says so, into the
+  // item's image rectangle.
+  void thumbnailsArePaintedByTheHandlersGiven() {
+    QListWidget list;
+    list.setViewMode(QListView::IconMode);
+    list.setGridSize(TButtonThumbnailDelegate::CellSize);
+    list.addItems({QStringLiteral("drawn"), QStringLiteral("left alone")});
+    QList<QRect> drawnInto;
+    list.setItemDelegate(new TButtonThumbnailDelegate(
+        list, [](const QListWidgetItem& item, bool& isCustom) { isCustom = item.text() == "drawn"; },
+        [&](const QListWidgetItem&, QPainter& canvas, const QRect& rect) {
+          canvas.fillRect(rect, Qt::red);
+          drawnInto.append(rect);
+        }));
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect drawn = TButtonThumbnailDelegate::ImageRect(list.visualItemRect(list.item(0)));
+    const QRect leftAlone = TButtonThumbnailDelegate::ImageRect(list.visualItemRect(list.item(1)));
+    QVERIFY(!drawnInto.isEmpty());
+    for (const QRect& rect : drawnInto) QCOMPARE(rect, drawn);
+    QCOMPARE(shot.pixelColor(drawn.center()), QColor(Qt::red));
+    QVERIFY(shot.pixelColor(leftAlone.center()) != QColor(Qt::red));
+  }
+
   void typeAheadFindsAThumbnailByCaption() {
     MakeGame();
     Start();

@@ -87,7 +87,12 @@ void TFrmMain::DecorateControls() {
   listPalette.setColor(QPalette::Window, QColor(233, 233, 233));
   listPalette.setBrush(QPalette::Base, QBrush(ThumbnailBackground()));
   ButtonListView->setPalette(listPalette);
-  ButtonListView->setItemDelegate(new TButtonThumbnailDelegate(*this, ButtonListView));
+  ButtonListView->setItemDelegate(new TButtonThumbnailDelegate(
+      *ButtonListView,
+      [this](const QListWidgetItem& item, bool& isCustom) { ButtonListViewItemImageDrawIsCustom(item, isCustom); },
+      [this](const QListWidgetItem& item, QPainter& canvas, const QRect& rect) {
+        ButtonListViewItemImageDraw(item, canvas, rect);
+      }));
   ButtonListView->setGridSize(TButtonThumbnailDelegate::CellSize);
   TabSheet1->installEventFilter(this);
 }
