@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -420,6 +421,36 @@ class TestFrmMain : public QObject {
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
     FrmMain->ButtonList->setCurrentRow(3);
     QCOMPARE(FrmMain->ButtonListView->currentRow(), 7);
+  }
+
+  // The icon picker drops down 8 entries at a time, the chosen one among
+  // them, each showing its whole icon at its own 41x41 size.
+  void iconPickerShowsEightWholeIcons() {
+    MakeGame();
+    Start();
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
+    FrmMain->ButtonList->setCurrentRow(FindIconByName("Attack"));  // image 7
+    QComboBox* picker = FrmMain->ButtonIcon;
+    Click(picker, Qt::LeftButton, picker->rect().center());
+    QAbstractItemView* view = picker->view();
+    QTRY_VERIFY(view->isVisible());
+
+    const QRect shown = view->viewport()->rect();
+    QList<int> rows;
+    for (int row = 0; row < picker->count(); ++row)
+      if (shown.contains(view->visualRect(picker->model()->index(row, 0)))) rows.append(row);
+    QCOMPARE(rows.size(), 8);
+    QVERIFY(rows.contains(7));
+    QVERIFY(view->verticalScrollBar()->isVisible());  // the other 32 are reached by scrolling
+    const QImage shot = view->viewport()->grab().toImage();
+    for (int row : rows) {
+      const QRect entry = view->visualRect(picker->model()->index(row, 0));
+      int iconPixels = 0;
+      for (int y = entry.top(); y <= entry.bottom(); ++y)
+        for (int x = entry.left(); x <= entry.right(); ++x) iconPixels += shot.pixelColor(x, y) == TileColour(row, 1);
+      QCOMPARE(iconPixels, 41 * 41);
+    }
+    picker->hidePopup();
   }
 
   void thumbnailsShowTheAmericanIcons() {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "AnsiText.h"
 #include "Artwork.h"
@@ -74,6 +75,10 @@ void TFrmMain::DecorateControls() {
   PngSpeedButton4->setIcon(down);
 
   ButtonIcon->setModel(FButtonIconModel);
+  // Styles that open a drop-down list as a menu over the box (Fusion among
+  // them) show as many entries as the screen holds; this makes the picker
+  // drop down its 8 entries below the box.
+  ButtonIcon->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   ButtonIcon->setItemDelegate(new TIconEntryDelegate(ButtonIcon));
   QPalette iconPalette = ButtonIcon->palette();
   for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
@@ -82,6 +87,9 @@ void TFrmMain::DecorateControls() {
     iconPalette.setColor(role, Qt::white);
   ButtonIcon->setPalette(iconPalette);
   ButtonIcon->view()->setPalette(iconPalette);
+  // A scroll bar in the window's colours, to be seen beside the dark list.
+  ButtonIcon->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ButtonIcon->view()->verticalScrollBar()->setPalette(palette());
 
   QPalette listPalette = ButtonListView->palette();
   listPalette.setColor(QPalette::Window, QColor(233, 233, 233));
