@@ -203,6 +203,54 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->ComboBox1->count(), 0);
   }
 
+  // Each word of the heading stands over its preview, starting where its
+  // panel starts, in the window's own font and in others.
+  void headingWordsStandOverTheirPanels_data() {
+    QTest::addColumn<QString>("family");  // empty: the window's own font
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("the window's font") << QString() << 0;
+    QTest::newRow("a larger serif font") << "DejaVu Serif" << 12;
+    QTest::newRow("a small fixed-pitch font") << "DejaVu Sans Mono" << 7;
+  }
+
+  void headingWordsStandOverTheirPanels() {
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    MakeGame();
+    Start();
+    QLabel* heading = FrmMain->Label3;
+    if (!family.isEmpty()) heading->setFont(QFont(family, pointSize));
+    QVERIFY(family.isEmpty() || QFontInfo(heading->font()).family() == family);
+    // The heading's row of the tab, from the heading's left edge to the
+    // tab's right edge.
+    const QRect row(heading->x(), heading->y(), FrmMain->TabSheet1->width() - heading->x(), heading->height());
+    const QImage shot = FrmMain->TabSheet1->grab(row).toImage();
+    const QColor face = shot.pixelColor(0, 0);
+    // The runs of columns with ink, apart by more than a few pixels.
+    QList<std::pair<int, int>> words;
+    for (int x = 0; x < shot.width(); ++x) {
+      bool ink = false;
+      for (int y = 0; y < shot.height() && !ink; ++y) ink = shot.pixelColor(x, y) != face;
+      if (!ink) continue;
+      if (!words.isEmpty() && x - words.back().second <= 8)
+        words.back().second = x;
+      else
+        words.append({x, x});
+    }
+    const QWidget* panels[] = {FrmMain->Panel1, FrmMain->Panel2, FrmMain->Panel3, FrmMain->Panel4};
+    QCOMPARE(words.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const int panelLeft = panels[i]->x() - heading->x(), panelRight = panelLeft + panels[i]->width();
+      QVERIFY2(std::abs(words[i].first - panelLeft) <= 2,
+               qPrintable(
+                   QStringLiteral("word %1 starts at %2, its panel at %3").arg(i).arg(words[i].first).arg(panelLeft)));
+      QVERIFY(words[i].second < panelRight);
+    }
+    // The heading is tall enough for the font and stays above the panels.
+    QVERIFY(heading->height() >= QFontMetrics(heading->font()).height());
+    QVERIFY(heading->geometry().bottom() < FrmMain->Panel1->y());
+  }
+
   void pageChoiceShowsIdAndFourPreviews() {
     MakeGame();
     Start();

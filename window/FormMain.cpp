@@ -30,21 +30,6 @@ constexpr int ImageIndexRole = Qt::UserRole;
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
 
-// The preview heading spells its words with runs of blanks; the blanks are
-// sized so that each word stands over its preview, whatever font the system
-// gives for "MS Sans Serif".
-void SpaceHeading(QLabel& heading, int previewPitch) {
-  QFont font = heading.font();
-  const QFontMetricsF metrics(font);
-  const QString first = heading.text().left(heading.text().indexOf(QStringLiteral("American")));
-  const int blanks = static_cast<int>(first.count(' '));
-  const qreal natural = metrics.horizontalAdvance(first);
-  font.setWordSpacing((previewPitch - natural) / blanks);
-  heading.setFont(font);
-  // The last word must not be cut off where the font is wider than planned.
-  heading.resize(std::max(heading.width(), heading.sizeHint().width()), heading.height());
-}
-
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent), FButtonIconModel(new TIconListModel(PngImageListAmer, this)) {
@@ -60,7 +45,9 @@ void TFrmMain::DecorateControls() {
   // First shown at the centre of the screen.
   move(screen()->availableGeometry().center() - rect().center());
   for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
-  SpaceHeading(*Label3, Panel2->x() - Panel1->x());
+  QList<int> headingStops;
+  for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
+  Label3->SetWordStops(headingStops);
 
   Image4->setPixmap(Backdrop(Image4->size(), BackdropStyle::Nature));
   Image5->setPixmap(Backdrop(Image5->size(), BackdropStyle::American));
