@@ -251,6 +251,26 @@ class TestFrmMain : public QObject {
     QVERIFY(heading->geometry().bottom() < FrmMain->Panel1->y());
   }
 
+  // Each panel shows one whole command-panel frame of its backdrop and
+  // nothing of a neighbouring frame: past the frame's width (that of the
+  // Nature picture, which holds one frame) the tab's face shows.
+  void backdropsShowOneFrame() {
+    MakeGame();
+    Start();
+    const int frameWidth = FrmMain->Image4->width();
+    const QWidget* panels[] = {FrmMain->Panel1, FrmMain->Panel2, FrmMain->Panel3, FrmMain->Panel4};
+    const QImage tab = FrmMain->TabSheet1->grab().toImage();
+    const QColor face = tab.pixelColor(FrmMain->Panel2->x() - 3, FrmMain->Panel2->y() + 100);  // between two panels
+    for (const QWidget* panel : panels) {
+      const QRect shown = panel->geometry();
+      QVERIFY(tab.pixelColor(shown.left() + frameWidth / 2, shown.top() + 100) != face);
+      for (int x = frameWidth; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+          QVERIFY2(tab.pixelColor(shown.left() + x, shown.top() + y) == face,
+                   qPrintable(panel->objectName() + QStringLiteral(" at %1, %2").arg(x).arg(y)));
+    }
+  }
+
   void pageChoiceShowsIdAndFourPreviews() {
     MakeGame();
     Start();
