@@ -271,6 +271,20 @@ class TestFrmMain : public QObject {
     }
   }
 
+  // The window opens centred on the screen, except that its top-left corner
+  // stays on the screen where the screen is smaller than the window: here
+  // it is centred across and starts at the top.
+  void windowOpensOnTheScreen() {
+    MakeGame();
+    Start();
+    const QRect screen = FrmMain->screen()->availableGeometry();
+    const QRect frame = FrmMain->frameGeometry();
+    QVERIFY(frame.width() < screen.width() && frame.height() > screen.height());
+    QCOMPARE(frame.top(), screen.top());
+    QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 2,
+             qPrintable(QStringLiteral("window from x %1 to %2").arg(frame.left()).arg(frame.right())));
+  }
+
   void pageChoiceShowsIdAndFourPreviews() {
     MakeGame();
     Start();
@@ -750,7 +764,14 @@ class TestFrmMain : public QObject {
 };
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform with one screen wider than the window and not as
+  // tall.
+  QTemporaryFile screens;
+  if (!screens.open() ||
+      screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 600}]})") < 0 ||
+      !screens.flush())
+    return 2;
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
   TApplication app(argc, argv);
   TestFrmMain test;
   return QTest::qExec(&test, argc, argv);

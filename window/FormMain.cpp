@@ -42,8 +42,11 @@ TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
-  // First shown at the centre of the screen.
-  move(screen()->availableGeometry().center() - rect().center());
+  // First shown at the centre of the screen; on a screen smaller than the
+  // window, with its top-left corner (caption, tabs, page list) on it.
+  const QRect available = screen()->availableGeometry();
+  const QPoint centred = available.center() - rect().center();
+  move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
   for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
   QList<int> headingStops;
   for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
