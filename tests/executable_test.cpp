@@ -99,6 +99,7 @@ std::string DefaultMenu() {
 struct Options {
   bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
+  const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
 };
 
 class Executable : public ::testing::Test {
@@ -121,9 +122,17 @@ class Executable : public ::testing::Test {
   // Starts the editor on the offscreen platform, its standard error into a
   // pipe (a file would be cut by a file-size limit); -1 when it cannot start.
   pid_t Start(const Options& options = {}) {
-    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+    // The offscreen platform, or the X display of the options.
+    std::vector<std::string> env;
+    if (!options.display)
+      env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    else if (*options.display)
+      env.push_back(std::string("DISPLAY=") + options.display);
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      const bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=");
+      if (!entry.starts_with("QT_QPA_PLATFORM=") && !(display && options.display)) env.emplace_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -209,6 +218,25 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::ReadFile(MenuFile()), expected);
+  }
+}
+
+// Without a display, or with one that cannot be reached, the editor says
+// how to run it in one line and ends with 2, having loaded and written
+// nothing.
+TEST_F(Executable, NoDisplayIsToldInOneLine) {
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X9999"));
+  const std::string listing = test::Listing(Interface());
+  for (const char* display : {"", ":9999"}) {
+    SCOPED_TRACE(std::string("DISPLAY=") + display);
+    const pid_t pid = Start({.display = display});
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string exe = (game_ / "tavrin").string();
+    EXPECT_EQ(Errors(), "tavrin: cannot open a display; run it under Xvfb: xvfb-run -a " + exe + "\n");
+    EXPECT_EQ(test::Listing(Interface()), listing);
   }
 }
 
