@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,6 +240,50 @@ TEST_F(Executable, NoDisplayIsToldInOneLine) {
     EXPECT_EQ(Errors(), "tavrin: cannot open a display; run it under Xvfb: xvfb-run -a " + exe + "\n");
     EXPECT_EQ(test::Listing(Interface()), listing);
   }
+}
+
+// scripts/run looks for a display before it sets up or builds anything: a
+// copy of it alone, with no set-up script or sources beside it, already
+// says that there is none, and goes on to the set-up only when the display
+// it names is listening (here, a socket of the test's own in the abstract
+// namespace, as X servers make).
+TEST(RunScript, ChecksTheDisplayFirst) {
+  test::TempDir clone;
+  fs::create_directories(clone / "scripts");
+  fs::copy_file(RUN_SCRIPT, clone / "scripts" / "run");
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X9999"));
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = std::string(1, '\0') + "/tmp/.X11-unix/X9998";
+  std::memcpy(address.sun_path, name.data(), name.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), offsetof(sockaddr_un, sun_path) + name.size()), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+
+  const struct {
+    const char* display;
+    bool stops;
+  } cases[] = {{"", true}, {":9999", true}, {":9999.0", true}, {":9998", false}, {":9998.0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("DISPLAY=") + c.display);
+    const std::string command = "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                (*c.display ? "DISPLAY=" + std::string(c.display) : std::string("-u DISPLAY")) +
+                                " sh " + (clone / "scripts" / "run").string() + " 2>&1";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string output;
+    for (char chunk[256]; std::fgets(chunk, sizeof chunk, run);) output += chunk;
+    const int status = pclose(run);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (c.stops) {
+      EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+      EXPECT_NE(output.find("run it under Xvfb with: xvfb-run -a scripts/run\n"), std::string::npos) << output;
+      EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    } else {
+      EXPECT_NE(output.find("scripts/setup: not found"), std::string::npos) << output;
+    }
+  }
+  close(listening);
 }
 
 TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {
