@@ -142,6 +142,15 @@ class TestFrmMain : public QObject {
 
   static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
 
+  // Starts, and chooses the page "Human" and the thumbnail "Crawl", the
+  // button that the tests of the previews place.
+  void StartPlacing() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    ChooseThumbnail(Button(QStringLiteral("Crawl")));
+  }
+
  private slots:
   void init() {
     FGame = std::make_unique<QTemporaryDir>();
@@ -332,12 +341,9 @@ class TestFrmMain : public QObject {
     QFETCH(QPoint, at);
     QFETCH(int, cell);
     QFETCH(int, slot);
-    MakeGame();
-    Start();
-    ChoosePage(QStringLiteral("Human"));
+    StartPlacing();
     const int page = FrmMain->PageList->currentRow();
     const int button = Button(QStringLiteral("Crawl"));
-    ChooseThumbnail(button);
     const TCommPage before = CommButtonMenu->Pages(page);
 
     Click(FrmMain->PreviewImage(variant), Qt::MouseButton(mouseButton), at);
@@ -436,12 +442,9 @@ class TestFrmMain : public QObject {
     QFETCH(int, mouseButton);
     QFETCH(int, variant);
     QFETCH(int, slot);
-    MakeGame();
-    Start();
-    ChoosePage(QStringLiteral("Human"));
+    StartPlacing();
     const int page = FrmMain->PageList->currentRow();
     const int button = Button(QStringLiteral("Crawl"));
-    ChooseThumbnail(button);
     TCommPage expected = CommButtonMenu->Pages(page);
     if (variant >= 0) expected.Cells[variant][4][slot] = static_cast<std::int16_t>(button);
 
@@ -453,12 +456,9 @@ class TestFrmMain : public QObject {
   // A left press held on one preview while another button is pressed and
   // released over a second preview: each release goes where it belongs.
   void releasesOfTwoButtonsHeldTogether() {
-    MakeGame();
-    Start();
-    ChoosePage(QStringLiteral("Human"));
+    StartPlacing();
     const int page = FrmMain->PageList->currentRow();
     const int button = Button(QStringLiteral("Crawl"));
-    ChooseThumbnail(button);
     TCommPage expected = CommButtonMenu->Pages(page);
     expected.Cells[2][8][1] = static_cast<std::int16_t>(button);
     expected.Cells[1][0][0] = static_cast<std::int16_t>(button);
