@@ -29,19 +29,20 @@ void PassOnHeld() {
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+  if (type != QtFatalMsg) {
+    Held.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+                    context.category ? context.category : "", context.line, text});
+    return;
+  }
+  if (text.contains(QLatin1String("platform plugin"))) {
     std::fprintf(stderr, "tavrin: cannot open a display; run it under Xvfb: xvfb-run -a %s\n", Program.c_str());
     std::fflush(stderr);
     std::_Exit(2);
   }
-  if (type == QtFatalMsg) {
-    // Any other fatal message ends the program as Qt means it to, told
-    // after the messages before it.
-    PassOnHeld();
-    qt_message_output(type, context, text);
-  }
-  Held.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
-                  context.category ? context.category : "", context.line, text});
+  // Any other fatal message ends the program as Qt means it to, told after
+  // the messages before it.
+  PassOnHeld();
+  qt_message_output(type, context, text);
 }
 
 }  // namespace

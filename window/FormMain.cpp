@@ -101,7 +101,7 @@ void TFrmMain::ConnectHandlers() {
   connect(ButtonList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView, &QListWidget::itemSelectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
-  new TMouseUpRouter(*this);
+  new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
 }
