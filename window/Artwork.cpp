@@ -60,11 +60,8 @@ void DrawLamps(QPainter& p, QColor tint, int top, int width) {
   p.drawLine(8, top + 16, width - 8, top + 16);
 }
 
-// One command panel, 142 pixels wide, its well at PreviewWell from its
-// left edge.
-void DrawPanel(QPainter& p, int left, int height, QColor tint) {
-  p.save();
-  p.translate(left, 0);
+// One command panel, 142 pixels wide, its well at PreviewWell.
+void DrawPanel(QPainter& p, int height, QColor tint) {
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient body(0, 0, 0, height);
   body.setColorAt(0, tint.lighter(130));
@@ -87,20 +84,17 @@ void DrawPanel(QPainter& p, int left, int height, QColor tint) {
   DrawWell(p, tint);
   p.setRenderHint(QPainter::Antialiasing);
   DrawLamps(p, tint, PreviewWell.bottom() + 14, PanelWidth);
-  p.restore();
 }
 
 }  // namespace
 
-// A picture wider than one panel holds a row of panels, as a strip of
-// frames does; only the first shows behind the preview.
+// One panel at the picture's left edge; the rest of a wider picture stays
+// transparent, so that no neighbouring panel shows at the edge of the
+// frame that clips the picture.
 QPixmap Backdrop(QSize size, BackdropStyle style) {
   QImage image = Transparent(size);
   QPainter p(&image);
-  for (int left = 0; left + PanelWidth <= size.width(); left += PanelWidth) {
-    const int frame = left / PanelWidth;
-    DrawPanel(p, left, size.height(), frame == 0 ? Tint(style) : Tint(style).darker(100 + 25 * frame));
-  }
+  DrawPanel(p, size.height(), Tint(style));
   p.end();
   return QPixmap::fromImage(std::move(image));
 }

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "CommPanelButtons.h"
+#include "DisplayOpening.h"
 #include "ProgramEntry.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
   // A file-size limit must fail the save, which then keeps the old file,
   // rather than kill the program in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
+  TDisplayOpening opening(argc > 0 ? argv[0] : "tavrin");
   TApplication app(argc, argv);
+  opening.Done();
   return RunProgram(app, ExecutableDir(argv[0]));
 }
