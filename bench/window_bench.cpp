@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <QListWidget>
 #include <QRegion>
 #include <cstring>
 #include <stdexcept>
@@ -45,10 +44,11 @@ void PrepareWorstPage() {
     for (int v = 0; v < VariantCount; ++v)
       pages[n / SlotsPerPage]->Cells[v][n % SlotsPerPage / SlotCount][n % SlotCount] = static_cast<std::int16_t>(n + 1);
   }
-  FrmMain->PageList->setCurrentRow(WorstRow);
+  FrmMain->PageList->setCurrentIndex(FrmMain->PageList->model()->index(WorstRow, 0));
   // The thumbnail of the button already in the centre cell: each release
   // puts it there again, so the page stays the worst case.
-  FrmMain->ButtonListView->setCurrentRow(WorstPage().Cells[AmericanVariant][CentreCell][0]);
+  FrmMain->ButtonListView->setCurrentIndex(
+      FrmMain->ButtonListView->model()->index(WorstPage().Cells[AmericanVariant][CentreCell][0], 0));
 }
 
 // The part of the window under the previews, repainted at once, as the next

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,9 +48,17 @@ void WriteSheet(const fs::path& file, int faction) {
 
 std::string StoreBytes() { return test::Save(*CommButtonMenu); }
 
-int RowOf(QListWidget* list, const QString& text) {
-  const auto found = list->findItems(text, Qt::MatchExactly);
-  return found.isEmpty() ? -1 : list->row(found.first());
+// The lists' entries, as their models give them.
+QModelIndex Entry(const QAbstractItemView* list, int row) { return list->model()->index(row, 0); }
+QString Text(const QAbstractItemView* list, int row) { return Entry(list, row).data().toString(); }
+int Count(const QAbstractItemView* list) { return list->model()->rowCount(); }
+int CurrentRow(const QAbstractItemView* list) { return list->currentIndex().row(); }
+qsizetype SelectedCount(const QAbstractItemView* list) { return list->selectionModel()->selectedIndexes().size(); }
+void SetCurrentRow(QAbstractItemView* list, int row) { list->setCurrentIndex(Entry(list, row)); }
+
+int RowOf(const QAbstractItemView* list, const QString& text) {
+  const auto found = list->model()->match(Entry(list, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+  return found.isEmpty() ? -1 : found.first().row();
 }
 
 QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
@@ -114,21 +123,21 @@ class TestFrmMain : public QObject {
   }
 
   // Chooses a line of a list or a thumbnail with a click of the mouse on it.
-  static void ClickItem(QListWidget* list, int row) {
-    list->scrollToItem(list->item(row));
-    Click(list->viewport(), Qt::LeftButton, list->visualItemRect(list->item(row)).center());
+  static void ClickItem(QAbstractItemView* list, int row) {
+    list->scrollTo(Entry(list, row));
+    Click(list->viewport(), Qt::LeftButton, list->visualRect(Entry(list, row)).center());
   }
 
   void ChoosePage(const QString& name) {
     const int row = RowOf(FrmMain->PageList, name);
     QVERIFY(row >= 0);
     ClickItem(FrmMain->PageList, row);
-    QCOMPARE(FrmMain->PageList->currentRow(), row);
+    QCOMPARE(CurrentRow(FrmMain->PageList), row);
   }
 
   void ChooseThumbnail(int position) {
     ClickItem(FrmMain->ButtonListView, position);
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), position);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), position);
   }
 
   // Each preview with the faction of the sheet it draws from: the Nature
@@ -175,19 +184,19 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->PageControl1->tabText(0), QStringLiteral("Pages"));
     QCOMPARE(FrmMain->PageControl1->tabText(1), QStringLiteral("Buttons"));
 
-    QCOMPARE(FrmMain->PageList->count(), 68);
-    QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Root"));
-    QVERIFY(FrmMain->PageList->selectedItems().isEmpty());
-    QCOMPARE(FrmMain->ButtonList->count(), 239);
-    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 Move"));
-    QCOMPARE(FrmMain->ButtonList->item(238)->text(), QStringLiteral("238 "));
-    QVERIFY(FrmMain->ButtonList->selectedItems().isEmpty());
+    QCOMPARE(Count(FrmMain->PageList), 68);
+    QCOMPARE(Text(FrmMain->PageList, 0), QStringLiteral("Root"));
+    QCOMPARE(SelectedCount(FrmMain->PageList), 0);
+    QCOMPARE(Count(FrmMain->ButtonList), 239);
+    QCOMPARE(Text(FrmMain->ButtonList, 0), QStringLiteral("0 Move"));
+    QCOMPARE(Text(FrmMain->ButtonList, 238), QStringLiteral("238 "));
+    QCOMPARE(SelectedCount(FrmMain->ButtonList), 0);
 
-    QCOMPARE(FrmMain->ButtonListView->count(), 240);
-    QCOMPARE(FrmMain->ButtonListView->item(0)->text(), QStringLiteral("None"));
-    QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QStringLiteral("Move"));
-    QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), 0);
+    QCOMPARE(Count(FrmMain->ButtonListView), 240);
+    QCOMPARE(Text(FrmMain->ButtonListView, 0), QStringLiteral("None"));
+    QCOMPARE(Text(FrmMain->ButtonListView, 1), QStringLiteral("Move"));
+    QCOMPARE(SelectedCount(FrmMain->ButtonListView), 1);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), 0);
 
     for (TPreviewLabel* preview :
          {FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus})
@@ -342,7 +351,7 @@ class TestFrmMain : public QObject {
     QFETCH(int, cell);
     QFETCH(int, slot);
     StartPlacing();
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     const int button = Button(QStringLiteral("Crawl"));
     const TCommPage before = CommButtonMenu->Pages(page);
 
@@ -360,7 +369,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     ChoosePage(QStringLiteral("Human"));
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     QCOMPARE(+CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
     // "None" is chosen at start.
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(50, 50));
@@ -374,7 +383,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     ChoosePage(QStringLiteral("Human"));
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     ChooseThumbnail(5);
     const std::string before = StoreBytes();
     Click(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(61, 61));
@@ -443,7 +452,7 @@ class TestFrmMain : public QObject {
     QFETCH(int, variant);
     QFETCH(int, slot);
     StartPlacing();
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     const int button = Button(QStringLiteral("Crawl"));
     TCommPage expected = CommButtonMenu->Pages(page);
     if (variant >= 0) expected.Cells[variant][4][slot] = static_cast<std::int16_t>(button);
@@ -457,7 +466,7 @@ class TestFrmMain : public QObject {
   // released over a second preview: each release goes where it belongs.
   void releasesOfTwoButtonsHeldTogether() {
     StartPlacing();
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     const int button = Button(QStringLiteral("Crawl"));
     TCommPage expected = CommButtonMenu->Pages(page);
     expected.Cells[2][8][1] = static_cast<std::int16_t>(button);
@@ -475,7 +484,7 @@ class TestFrmMain : public QObject {
     Start();
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
     const int transport = FindIconByName("Transport");
-    FrmMain->ButtonList->setCurrentRow(transport);
+    SetCurrentRow(FrmMain->ButtonList, transport);
     QCOMPARE(FrmMain->ButtonName->text(), QStringLiteral("Transport"));
     QCOMPARE(FrmMain->Label4->text(), QStringLiteral("0"));
     QCOMPARE(FrmMain->Label5->text(), QStringLiteral("196"));
@@ -483,26 +492,26 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 54"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 0);
 
-    FrmMain->ButtonList->setCurrentRow(FindIconByName("Crawl"));
+    SetCurrentRow(FrmMain->ButtonList, FindIconByName("Crawl"));
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("10"));
     QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 0"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 10);
 
     // An image index with no picture selects no entry.
     CommButtonMenu->Buttons(0).ImageIndex = 0xFFFF;
-    FrmMain->ButtonList->setCurrentRow(0);
+    SetCurrentRow(FrmMain->ButtonList, 0);
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
 
     // Choosing a thumbnail leaves the details and the line alone.
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet1);
     ChooseThumbnail(7);
-    QCOMPARE(FrmMain->ButtonList->currentRow(), 0);
+    QCOMPARE(CurrentRow(FrmMain->ButtonList), 0);
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
     // Choosing a line leaves the thumbnail alone.
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
-    FrmMain->ButtonList->setCurrentRow(3);
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), 7);
+    SetCurrentRow(FrmMain->ButtonList, 3);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), 7);
   }
 
   // The icon picker drops down 8 entries at a time, the chosen one among
@@ -511,7 +520,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
-    FrmMain->ButtonList->setCurrentRow(FindIconByName("Attack"));  // image 7
+    SetCurrentRow(FrmMain->ButtonList, FindIconByName("Attack"));  // image 7
     QComboBox* picker = FrmMain->ButtonIcon;
     Click(picker, Qt::LeftButton, picker->rect().center());
     QAbstractItemView* view = picker->view();
@@ -538,10 +547,10 @@ class TestFrmMain : public QObject {
   void thumbnailsShowTheAmericanIcons() {
     MakeGame();
     Start();
-    QListWidget* view = FrmMain->ButtonListView;
+    QAbstractItemView* view = FrmMain->ButtonListView;
     const QImage shot = view->viewport()->grab().toImage();
     const auto imageCentre = [&](int position) {
-      const QRect item = view->visualItemRect(view->item(position));
+      const QRect item = view->visualRect(Entry(view, position));
       return TButtonThumbnailDelegate::ImageRect(item).center();
     };
     // "None" has a black picture; "Crawl" shows American image 10; "Move"
@@ -566,8 +575,9 @@ class TestFrmMain : public QObject {
     QFETCH(bool, black);
     MakeGame();
     Start();
-    QListWidgetItem item;
-    item.setData(Qt::UserRole, imageIndex);
+    QStandardItemModel items(1, 1);
+    items.setData(items.index(0, 0), imageIndex, Qt::UserRole);
+    const QModelIndex item = items.index(0, 0);
     QImage canvas(200, 120, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
@@ -590,8 +600,8 @@ class TestFrmMain : public QObject {
     list.addItems({QStringLiteral("drawn"), QStringLiteral("left alone")});
     QList<QRect> drawnInto;
     list.setItemDelegate(new TButtonThumbnailDelegate(
-        list, [](const QListWidgetItem& item, bool& isCustom) { isCustom = item.text() == "drawn"; },
-        [&](const QListWidgetItem&, QPainter& canvas, const QRect& rect) {
+        &list, [](const QModelIndex& item, bool& isCustom) { isCustom = item.data().toString() == "drawn"; },
+        [&](const QModelIndex&, QPainter& canvas, const QRect& rect) {
           canvas.fillRect(rect, Qt::red);
           drawnInto.append(rect);
         }));
@@ -612,8 +622,8 @@ class TestFrmMain : public QObject {
     Start();
     FrmMain->ButtonListView->setFocus();
     QTest::keyClicks(FrmMain->ButtonListView, QStringLiteral("Crawl"));
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), Button(QStringLiteral("Crawl")));
-    QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), Button(QStringLiteral("Crawl")));
+    QCOMPARE(SelectedCount(FrmMain->ButtonListView), 1);
   }
 
   void thumbnailListFollowsTheWindow() {
@@ -634,8 +644,8 @@ class TestFrmMain : public QObject {
     file.append(reinterpret_cast<const char*>(&button), sizeof button);
     test::WriteFile(Dir() / "interface" / "CommButtons.dat", file);
     Start();
-    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QString::fromUtf8("0 Été €"));
-    QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QString::fromUtf8("Été €"));
+    QCOMPARE(Text(FrmMain->ButtonList, 0), QString::fromUtf8("0 Été €"));
+    QCOMPARE(Text(FrmMain->ButtonListView, 1), QString::fromUtf8("Été €"));
   }
 
   // A damaged menu whose references lead past its records and image lists:
@@ -669,11 +679,11 @@ class TestFrmMain : public QObject {
     for (const TCommButton& b : {shown, noImage}) file.append(reinterpret_cast<const char*>(&b), sizeof b);
     test::WriteFile(Dir() / "interface" / "CommButtons.dat", file);
     Start();
-    QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Damaged") + QString(43, QChar(0)));
-    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 ") + QString(50, 'b'));
+    QCOMPARE(Text(FrmMain->PageList, 0), QStringLiteral("Damaged") + QString(43, QChar(0)));
+    QCOMPARE(Text(FrmMain->ButtonList, 0), QStringLiteral("0 ") + QString(50, 'b'));
 
     for (int row = 0; row < 2; ++row) {
-      FrmMain->PageList->setCurrentRow(row);
+      SetCurrentRow(FrmMain->PageList, row);
       for (const auto& [preview, faction] : PreviewsAndSheets()) {
         const QImage picture = preview->Picture();
         QCOMPARE(QColor(PixelAt(picture, 20, 20)), TileColour(3, faction));
@@ -682,10 +692,10 @@ class TestFrmMain : public QObject {
       }
     }
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
-    FrmMain->ButtonList->setCurrentRow(1);
+    SetCurrentRow(FrmMain->ButtonList, 1);
     QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 999"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
-    FrmMain->ButtonList->setCurrentRow(0);
+    SetCurrentRow(FrmMain->ButtonList, 0);
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 3);
     cleanup();
     QVERIFY(test::ReadFile(Dir() / "interface" / "CommButtons.dat") == file);
@@ -706,9 +716,9 @@ class TestFrmMain : public QObject {
     QCOMPARE(text, QStringLiteral("Cannot open file ") + sheet + '.');
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(FrmMain->isVisible());
-    QCOMPARE(FrmMain->PageList->count(), 0);
-    QCOMPARE(FrmMain->ButtonList->count(), 0);
-    QCOMPARE(FrmMain->ButtonListView->count(), 0);
+    QCOMPARE(Count(FrmMain->PageList), 0);
+    QCOMPARE(Count(FrmMain->ButtonList), 0);
+    QCOMPARE(Count(FrmMain->ButtonListView), 0);
     // The store was loaded before the sheets failed, and is saved at exit.
     cleanup();
     QCOMPARE(fs::file_size(Dir() / "interface" / "CommButtons.dat"), std::uintmax_t{41503});
@@ -750,7 +760,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     ChoosePage(QStringLiteral("Human"));
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     ChooseThumbnail(Button(QStringLiteral("Walk")));
     Click(FrmMain->PageButtonsRus, Qt::LeftButton, QPoint(5, 5));
     const std::string expected = StoreBytes();
