@@ -10,6 +10,7 @@
 
 #include "FileHandle.h"
 #include "FileReadBuf.h"
+#include "Interruption.h"
 
 namespace {
 
@@ -63,8 +64,12 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
   if (!ctx) throw std::bad_alloc();
   spng_ctx* c = ctx.get();
+  // A read that stopped for a request to end the program (Interruption.h)
+  // fails the decoder like any failed read; it goes on as EInterrupted.
   auto check = [&name](int result) {
-    if (result != SPNG_OK) throw EImageError(ImageCannotDecode, name, spng_strerror(result));
+    if (result == SPNG_OK) return;
+    ThrowIfInterrupted();
+    throw EImageError(ImageCannotDecode, name, spng_strerror(result));
   };
   check(spng_set_png_stream(c, ReadSheetBytes, &file));
   check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
@@ -101,6 +106,7 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   };
   check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
   for (;;) {
+    ThrowIfInterrupted();
     spng_row_info row;
     check(spng_get_row_info(c, &row));
     const bool used = row.row_num < rowsUsed;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -115,6 +116,7 @@ struct Options {
   bool hideProc = false;                 // run without /proc
   const char* argv0 = nullptr;           // the path it is started as; null: its own path
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
+  rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
 
 class Executable : public ::testing::Test {
@@ -168,6 +170,10 @@ class Executable : public ::testing::Test {
     if (options.fileSizeLimit != RLIM_INFINITY) test::LimitFileSize(options.fileSizeLimit, false);
     if (options.unprivileged && !test::DropPrivileges()) _exit(126);
     if (options.hideProc && !HideProc()) _exit(126);
+    if (options.addressSpaceLimit != RLIM_INFINITY) {
+      const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execve(exe.c_str(), argv, envp.data());
     _exit(127);
   }
@@ -203,13 +209,26 @@ class Executable : public ::testing::Test {
     return status;
   }
 
+  // Watches for the end of the start-up's reading: its last file is the
+  // Russian icon sheet. A signal that comes while the start-up still reads
+  // stops it, and then nothing is saved.
+  FolderWatch WatchStartUp() const { return FolderWatch(LastReadFolder(), IN_CLOSE_NOWRITE); }
+  fs::path LastReadFolder() const { return Interface() / "SGUI" / "Rus"; }
+  static bool AwaitStartUp(FolderWatch& watch) { return watch.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s); }
+
   // Starts the editor, waits until it handles the signal, sends it and
-  // returns the exit status.
-  int RunUntil(int signal, const Options& options = {}) {
+  // returns the exit status. With afterStartUp, the signal also waits for
+  // the start-up to have read its last file, the Russian sheet; without,
+  // for a moment, for start-ups that end before the sheets.
+  int RunUntil(int signal, const Options& options = {}, bool afterStartUp = false) {
+    std::optional<FolderWatch> sheets;
+    if (afterStartUp) sheets.emplace(LastReadFolder(), IN_CLOSE_NOWRITE);
     const pid_t pid = Start(options);
     if (pid < 0) return -1;
     AwaitHandler(pid, signal);
-    // Give it a moment to reach its window, though any moment must do.
+    if (sheets && !AwaitStartUp(*sheets)) ADD_FAILURE() << "the start-up did not read the Russian sheet";
+    // Give it a moment to reach its window, though any moment after its
+    // reading must do.
     std::this_thread::sleep_for(300ms);
     kill(pid, signal);
     return Wait(pid);
@@ -230,7 +249,7 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(MenuFile());
-    const int status = RunUntil(signal);
+    const int status = RunUntil(signal, {}, true);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::ReadFile(MenuFile()), expected);
@@ -254,7 +273,7 @@ TEST_F(Executable, WithoutProcTheFolderComesFromTheStartedPath) {
     GTEST_SKIP() << "/proc cannot be hidden here";
   Options found;
   found.hideProc = true;
-  int status = RunUntil(SIGTERM, found);
+  int status = RunUntil(SIGTERM, found, true);
   ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
   EXPECT_EQ(WEXITSTATUS(status), ExitWithoutProc) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
@@ -338,7 +357,7 @@ TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {
   file[4] = 3;
   for (int i = 0; i < 2 * 199 + 3 * 117; ++i) file.push_back(static_cast<char>(i * 37 + 11));
   test::WriteFile(MenuFile(), file);
-  const int status = RunUntil(SIGTERM);
+  const int status = RunUntil(SIGTERM, {}, true);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(test::ReadFile(MenuFile()), file);
 }
@@ -349,6 +368,104 @@ TEST_F(Executable, SignalDuringTheStartUpErrorBoxStillSaves) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
 }
+
+// A termination signal while the start-up reads a huge file ends the program
+// at once, and nothing is written: a layout list of 20 GB of blanks (with no
+// menu file), and a menu file whose counts promise 4 GB of records. Both
+// are sparse. The signal comes as the file is opened.
+TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
+  constexpr std::int32_t Pages = INT32_MAX / 199, Buttons = INT32_MAX / 117;
+  const struct {
+    const char* what;
+    fs::path file;
+    std::string head;
+    std::uintmax_t size;
+  } cases[] = {
+      {"layout list", Interface() / "Buttons.txt", "", std::uintmax_t{20} << 30},
+      {"menu file", MenuFile(), Header(Pages, Buttons),
+       8 + 199u * std::uintmax_t{Pages} + 117u * std::uintmax_t{Buttons}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(c.file, c.head);
+    fs::resize_file(c.file, c.size);
+    const std::string listing = test::Listing(Interface());
+    FolderWatch opened(Interface(), IN_OPEN);
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string(), 30s));
+    kill(pid, SIGTERM);
+    const int status = Wait(pid, 5s);  // the reading takes minutes
+    ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::Listing(Interface()), listing);
+    EXPECT_EQ(fs::file_size(c.file), c.size);
+  }
+}
+
+// The address-space limit of a process (RLIMIT_AS) does not work with the
+// sanitizers' shadow memory.
+#if !defined(__SANITIZE_ADDRESS__)
+// The most address space a process has taken (VmPeak), in bytes.
+rlim_t AddressSpacePeak(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmPeak:", 0) == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
+  return 0;
+}
+
+// Under an address-space limit that leaves the editor the space it took
+// with the default menu and 64 MB more: a menu too large to hold is reported
+// as "Out of memory" in the error box (and on standard error), the window
+// opens empty and the program ends in order, saving nothing; a menu whose
+// records fit in the space given beside that opens and is saved as usual,
+// the lists taking no memory per record.
+TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
+  FolderWatch sheets = WatchStartUp();
+  const pid_t first = Start();
+  ASSERT_GT(first, 0);
+  AwaitHandler(first, SIGTERM);
+  ASSERT_TRUE(AwaitStartUp(sheets));
+  std::this_thread::sleep_for(300ms);
+  const rlim_t room = AddressSpacePeak(first) + (rlim_t{64} << 20);
+  kill(first, SIGTERM);
+  ASSERT_EQ(Wait(first), 0);
+  ASSERT_GT(room, rlim_t{64} << 20);
+
+  const struct {
+    const char* what;
+    std::int32_t pages, buttons;
+    bool fits;  // the records' size is added to the limit
+  } cases[] = {
+      {"too many pages", 2'000'000, 0, false},
+      {"too many buttons", 1, 3'000'000, false},
+      {"records that fit", 300'000, 300'000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(MenuFile(), Header(c.pages, c.buttons));
+    const std::uintmax_t size = 8 + 199u * std::uintmax_t(c.pages) + 117u * std::uintmax_t(c.buttons);
+    fs::resize_file(MenuFile(), size);
+    const std::string listing = test::Listing(Interface());
+    FolderWatch menu(Interface(), IN_CLOSE_NOWRITE);
+    FolderWatch started = WatchStartUp();
+    const pid_t pid = Start({.addressSpaceLimit = room + (c.fits ? size : 0)});
+    ASSERT_GT(pid, 0);
+    AwaitHandler(pid, SIGTERM);
+    // Without the memory, the start-up ends at the menu file and the box
+    // opens.
+    ASSERT_TRUE(c.fits ? AwaitStartUp(started) : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat", 30s));
+    std::this_thread::sleep_for(300ms);
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Errors().find("Out of memory.\n") != std::string::npos, !c.fits) << Errors();
+    EXPECT_EQ(test::Listing(Interface()), listing);
+    EXPECT_EQ(fs::file_size(MenuFile()), size);
+  }
+}
+#endif
 
 // A save that fails reports why on standard error (a signal ended the run,
 // so no box is shown), ends the program with 1 and leaves the interface
@@ -383,7 +500,7 @@ TEST_F(Executable, FailedSaveKeepsThePreviousFile) {
     // itself runs unprivileged).
     if (c.options.unprivileged) fs::permissions(Interface(), fs::perms(0555));
 
-    const int status = RunUntil(SIGTERM, c.options);
+    const int status = RunUntil(SIGTERM, c.options, true);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(Errors().find(c.message + "\n"), std::string::npos) << Errors();
@@ -492,9 +609,11 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   // A save run to its end, timed from the new file's creation to the rename.
   test::WriteFile(MenuFile(), old);
   FolderWatch folder(Interface(), IN_CREATE | IN_MOVED_TO);
+  FolderWatch sheets = WatchStartUp();
   pid_t pid = Start();
   ASSERT_GT(pid, 0);
   AwaitHandler(pid, SIGTERM);
+  ASSERT_TRUE(AwaitStartUp(sheets));
   kill(pid, SIGTERM);
   ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
   const auto created = Clock::now();
@@ -512,6 +631,7 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
     pid = Start();
     ASSERT_GT(pid, 0);
     AwaitHandler(pid, SIGTERM);
+    ASSERT_TRUE(AwaitStartUp(sheets));
     kill(pid, SIGTERM);
     ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
     std::this_thread::sleep_for(saveTime * run / (Runs - 2));

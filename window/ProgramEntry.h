@@ -9,5 +9,7 @@ class TApplication;
 // shown, and runs until it is closed or a termination signal arrives; it is
 // then destroyed, and the menu is saved. A failed save is shown in a message
 // box, or only written to standard error when a signal ended the run and
-// nobody may be left to close a box. Returns the process's exit code.
+// nobody may be left to close a box. A signal that stops the start-up's
+// reading ends the run at once: the window is not shown and nothing is
+// saved. Returns the process's exit code.
 int RunProgram(TApplication& app, const std::filesystem::path& appDir);
