@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,9 +22,11 @@
 #include "FormMain.h"
 #include "ImageConversion.h"
 #include "MenuBytes.h"
+#include "MenuListModel.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
 #include "TestSupport.h"
+#include "UniformListView.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +65,36 @@ int RowOf(const QAbstractItemView* list, const QString& text) {
 }
 
 QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
+
+// A store of pages and buttons that bear the given names, in order; button
+// i has the image index i + 7.
+void LoadNamed(TCommButtonMenu& store, const QByteArrayList& names) {
+  std::string file = test::Header(static_cast<std::int32_t>(names.size()), static_cast<std::int32_t>(names.size()));
+  for (const QByteArray& name : names) {
+    TCommPage page{};
+    page.Name.Assign(name.toStdString());
+    file.append(reinterpret_cast<const char*>(&page), sizeof page);
+  }
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    TCommButton button{};
+    button.Name.Assign(names[i].toStdString());
+    button.ImageIndex = static_cast<std::uint16_t>(i + 7);
+    file.append(reinterpret_cast<const char*>(&button), sizeof button);
+  }
+  std::istringstream in(file);
+  store.LoadFromStream(in);
+}
+
+// The three lists' models over one store.
+struct TListModels {
+  TMenuListModel Pages{TMenuListModel::TKind::Pages, nullptr};
+  TMenuListModel Lines{TMenuListModel::TKind::ButtonLines, nullptr};
+  TMenuListModel Thumbnails{TMenuListModel::TKind::Thumbnails, nullptr};
+
+  explicit TListModels(const TCommButtonMenu& store) {
+    for (TMenuListModel* model : {&Pages, &Lines, &Thumbnails}) model->Fill(store);
+  }
+};
 
 // Waits, while the test goes on into a modal loop, for the next message box
 // to open; reads it and closes it with OK.
@@ -624,6 +657,191 @@ class TestFrmMain : public QObject {
     QTest::keyClicks(FrmMain->ButtonListView, QStringLiteral("Crawl"));
     QCOMPARE(CurrentRow(FrmMain->ButtonListView), Button(QStringLiteral("Crawl")));
     QCOMPARE(SelectedCount(FrmMain->ButtonListView), 1);
+  }
+
+  // The lists' entries, straight from the store, at the edges.
+  void listModelsAtTheEdges_data() {
+    QTest::addColumn<QByteArrayList>("names");  // of the pages, and of as many buttons
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("empty store") << QByteArrayList{} << QStringList{};
+    QTest::newRow("one record") << QByteArrayList{"Root"} << QStringList{"Root"};
+    QTest::newRow("a name of 50 bytes") << QByteArrayList{QByteArray(50, 'n'), ""}
+                                        << QStringList{QString(50, 'n'), QString()};
+    QTest::newRow("bytes 128 to 255 as Windows-1252")
+        << QByteArrayList{"\x80\x8A\x8C\x8E\x9C\x9F", "\xA0\xB5\xC0\xC9\xD7\xDF", "\xE0\xE9\xF7\xFF"}
+        << QStringList{QString::fromUtf8("€ŠŒŽœŸ"), QString::fromUtf8("\u00A0µÀÉ×ß"), QString::fromUtf8("àé÷ÿ")};
+  }
+
+  void listModelsAtTheEdges() {
+    QFETCH(QByteArrayList, names);
+    QFETCH(QStringList, shown);
+    TCommButtonMenu store;
+    LoadNamed(store, names);
+    TListModels models(store);
+    const int n = static_cast<int>(names.size());
+    QCOMPARE(models.Pages.rowCount(), n);
+    QCOMPARE(models.Lines.rowCount(), n);
+    QCOMPARE(models.Thumbnails.rowCount(), n + 1);
+    QCOMPARE(models.Thumbnails.index(0).data().toString(), QStringLiteral("None"));
+    QCOMPARE(models.Thumbnails.index(0).data(TMenuListModel::ImageIndexRole).toInt(), -1);
+    for (int i = 0; i < n; ++i) {
+      QCOMPARE(models.Pages.index(i).data().toString(), shown[i]);
+      QCOMPARE(models.Lines.index(i).data().toString(), QString::number(i) + ' ' + shown[i]);
+      QCOMPARE(models.Thumbnails.index(i + 1).data().toString(), shown[i]);
+      QCOMPARE(models.Thumbnails.index(i + 1).data(TMenuListModel::ImageIndexRole).toInt(), i + 7);
+    }
+  }
+
+  // The type-ahead finds what Qt's own search over the captions finds, from
+  // every entry on, for texts of every kind: cases, Windows-1252 letters
+  // and the characters they fold to, names longer than the eight characters
+  // kept per name, digits of the button lines.
+  void typeAheadFindsWhatTheCaptionsSay() {
+    QByteArrayList names;
+    const QByteArrayList kinds = {"Attack",
+                                  "attackground",
+                                  "AttackGroundTwice",
+                                  "\xC9t\xE9",
+                                  "\xE9T\xC9 \x80",
+                                  "\x8A\x9F\xB5",
+                                  "STRASSE",
+                                  "Stra\xDF"
+                                  "e",
+                                  "",
+                                  "None",
+                                  QByteArray("a\0b", 3),
+                                  "Noon"};
+    for (int i = 0; i < 125; ++i) names.append(kinds[i % kinds.size()]);
+    TCommButtonMenu store;
+    LoadNamed(store, names);
+    TListModels models(store);
+    const QStringList texts = {"",
+                               "a",
+                               "A",
+                               "att",
+                               "ATTACKG",
+                               "attackgroundt",
+                               "attackgroundtwice",
+                               "é",
+                               "É",
+                               "ét",
+                               "€",
+                               "š",
+                               "ÿ",
+                               "µ",
+                               "μ",
+                               "ß",
+                               "strass",
+                               "no",
+                               "NONE",
+                               "none ",
+                               QString(QChar(0)),
+                               "x",
+                               "1",
+                               "12",
+                               "0",
+                               "0 ",
+                               "1 a",
+                               "3 A",
+                               "3 ",
+                               "124 n",
+                               "125",
+                               "01",
+                               "1 attack",
+                               "9999999999",
+                               "99999999999"};
+    for (const QAbstractListModel* model :
+         std::initializer_list<const QAbstractListModel*>{&models.Pages, &models.Lines, &models.Thumbnails})
+      for (const QString& text : texts)
+        for (int from = 0; from < model->rowCount(); ++from) {
+          const QModelIndex start = model->index(from, 0);
+          const Qt::MatchFlags typeAhead = Qt::MatchStartsWith | Qt::MatchWrap;
+          QCOMPARE(model->match(start, Qt::DisplayRole, text, 1, typeAhead),
+                   model->QAbstractListModel::match(start, Qt::DisplayRole, text, 1, typeAhead));
+        }
+  }
+
+  // The lists' views place, scroll and move through their entries as Qt's
+  // list view does in its icon mode (the thumbnails' grid) and in its list
+  // mode (the lines of the list boxes), keys and clicks alike.
+  void viewsMoveAsQtListViews_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("width");
+    QTest::newRow("grid") << true << 400;
+    QTest::newRow("grid narrower than a cell") << true << 70;
+    QTest::newRow("lines") << false << 185;
+  }
+
+  void viewsMoveAsQtListViews() {
+    QFETCH(bool, grid);
+    QFETCH(int, width);
+    QStringList entries;
+    for (int i = 0; i < 47; ++i) entries.append(QStringLiteral("entry %1").arg(i));
+    QStringListModel model(entries);
+    TUniformListView ours;
+    QListView qts;
+    qts.setUniformItemSizes(true);
+    if (grid) {
+      ours.SetGridSize(TButtonThumbnailDelegate::CellSize);
+      qts.setViewMode(QListView::IconMode);
+      qts.setMovement(QListView::Static);
+      qts.setResizeMode(QListView::Adjust);
+      qts.setGridSize(TButtonThumbnailDelegate::CellSize);
+    }
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&ours, &qts}) {
+      view->setModel(&model);
+      view->setSelectionMode(QAbstractItemView::SingleSelection);
+      if (grid)
+        view->setItemDelegate(new TButtonThumbnailDelegate(
+            view, [](const QModelIndex&, bool& isCustom) { isCustom = false; },
+            [](const QModelIndex&, QPainter&, const QRect&) {}));
+      view->resize(width, grid ? 345 : 300);
+      view->show();
+      QVERIFY(QTest::qWaitForWindowExposed(view));
+      view->setCurrentIndex(model.index(0));
+      view->scrollTo(model.index(0));
+    }
+    const auto same = [&](const char* step) {
+      const QString where = QString::fromLatin1(step);
+      QVERIFY2(ours.currentIndex() == qts.currentIndex(), qPrintable(where));
+      // Lines never scroll across, whatever steps their bar has.
+      for (auto bar : {&QAbstractScrollArea::verticalScrollBar, &QAbstractScrollArea::horizontalScrollBar}) {
+        const bool steps = grid || bar == &QAbstractScrollArea::verticalScrollBar;
+        QVERIFY2((ours.*bar)()->value() == (qts.*bar)()->value(), qPrintable(where));
+        QVERIFY2((ours.*bar)()->maximum() == (qts.*bar)()->maximum(), qPrintable(where));
+        QVERIFY2(!steps || (ours.*bar)()->singleStep() == (qts.*bar)()->singleStep(), qPrintable(where));
+        QVERIFY2(!steps || (ours.*bar)()->pageStep() == (qts.*bar)()->pageStep(), qPrintable(where));
+      }
+      for (int row : {0, 1, 5, 20, 46})
+        QVERIFY2(ours.visualRect(model.index(row)) == qts.visualRect(model.index(row)), qPrintable(where));
+      for (int y = 0; y < ours.viewport()->height(); y += 7)
+        for (int x = 0; x < ours.viewport()->width(); x += 7)
+          QVERIFY2(ours.indexAt(QPoint(x, y)) == qts.indexAt(QPoint(x, y)), qPrintable(where));
+    };
+    same("at start");
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_Down, "Down"},     {Qt::Key_Right, "Right"},   {Qt::Key_Right, "Right"},   {Qt::Key_Down, "Down"},
+        {Qt::Key_PageDown, "PgDn"}, {Qt::Key_PageDown, "PgDn"}, {Qt::Key_PageDown, "PgDn"}, {Qt::Key_PageDown, "PgDn"},
+        {Qt::Key_Up, "Up"},         {Qt::Key_Left, "Left"},     {Qt::Key_PageUp, "PgUp"},   {Qt::Key_End, "End"},
+        {Qt::Key_Up, "Up"},         {Qt::Key_PageUp, "PgUp"},   {Qt::Key_PageUp, "PgUp"},   {Qt::Key_Home, "Home"},
+        {Qt::Key_Left, "Left"},     {Qt::Key_Up, "Up"},         {Qt::Key_End, "End"},       {Qt::Key_Down, "Down"},
+        {Qt::Key_Right, "Right"},
+    };
+    for (const auto& [key, name] : keys) {
+      for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&ours, &qts}) {
+        view->activateWindow();
+        view->setFocus();
+        QTest::keyClick(view->windowHandle(), key);
+      }
+      same(name);
+    }
+    // A click chooses the entry under the pointer, as a click on a gap
+    // between entries chooses none.
+    for (QPoint at : {QPoint(45, 50), QPoint(91, 3), QPoint(3, 27), QPoint(120, 200)}) {
+      for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&ours, &qts})
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(view, at));
+      same("click");
+    }
   }
 
   void thumbnailListFollowsTheWindow() {
