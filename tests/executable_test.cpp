@@ -369,6 +369,32 @@ TEST_F(Executable, SignalDuringTheStartUpErrorBoxStillSaves) {
   EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
 }
 
+// The icon sheets are cut while the toolkit starts, yet the start-up's
+// errors come as its steps go: an error of the menu ends the start-up before
+// the sheets, whose errors are then never shown; with a sound menu, the
+// sheets' error is the one shown.
+TEST_F(Executable, StartUpErrorsComeInTheOrderOfItsSteps) {
+  const std::string sheetError = "Cannot open file " + (Interface() / "SGUI" / "Amer" / "buttons.png").string() + ".\n";
+  fs::remove_all(Interface() / "SGUI");
+  const struct {
+    const char* what;
+    std::string menu;  // empty: none, the default menu is built
+    std::string shown, notShown;
+  } cases[] = {
+      {"menu cut short", Header(2, 0) + Noise(199, 5), "Stream read error.\n", sheetError},
+      {"sound menu", "", sheetError, "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(MenuFile());
+    if (!c.menu.empty()) test::WriteFile(MenuFile(), c.menu);
+    const int status = RunUntil(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(Errors().find(c.shown), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find(c.notShown), std::string::npos) << Errors();
+  }
+}
+
 // A termination signal while the start-up reads a huge file ends the program
 // at once, and nothing is written: a layout list of 20 GB of blanks (with no
 // menu file), and a menu file whose counts promise 4 GB of records. Both

@@ -12,7 +12,6 @@
 #include "ButtonThumbnailDelegate.h"
 #include "FitRect.h"
 #include "IconListModel.h"
-#include "IconSheet.h"
 #include "ImageConversion.h"
 #include "MenuListModel.h"
 #include "MouseUpRouter.h"
@@ -144,7 +143,9 @@ void TFrmMain::LoadButtonIcons() {
     FButtonIconModel->SetCount(PngImageListAmer.Count());
     ButtonIcon->setCurrentIndex(-1);
   });
-  LoadIconSheets(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
+  const std::unique_ptr<TIconPreload> icons =
+      IconPreload && IconPreload->AppDir() == AppDir ? std::move(IconPreload) : std::make_unique<TIconPreload>(AppDir);
+  icons->Take(PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 // The lists show the store's records where they lie: filling one tells it

@@ -4,9 +4,11 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 
 #include "CommPanelButtons.h"
 #include "IconImage.h"
+#include "IconPreload.h"
 #include "PagePreview.h"
 #include "ui_FormMain.h"
 
@@ -46,6 +48,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
   TPngImageList PngImageListRus;
+  // The sheets being cut ahead (main); LoadButtonIcons takes their images
+  // when they are those of AppDir, and cuts the sheets itself otherwise.
+  std::unique_ptr<TIconPreload> IconPreload;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

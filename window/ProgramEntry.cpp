@@ -7,8 +7,9 @@
 #include "FormMain.h"
 #include "Interruption.h"
 
-int RunProgram(TApplication& app, const std::filesystem::path& appDir) {
+int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::unique_ptr<TIconPreload> icons) {
   FrmMain = new TFrmMain;
+  FrmMain->IconPreload = std::move(icons);
   bool interrupted = false;
   try {
     app.Guarded([&] { FrmMain->FormCreate(appDir); });
