@@ -23,8 +23,8 @@ class TUniformListView : public QAbstractItemView {
  public:
   explicit TUniformListView(QWidget* parent = nullptr);
 
-  // Cells of this size; an empty size lays the items out as lines.
-  QSize GridSize() const { return FGridSize; }
+  // Cells of this size; an empty size (at first) lays the items out as
+  // lines.
   void SetGridSize(QSize size);
 
   QRect visualRect(const QModelIndex& index) const override;
