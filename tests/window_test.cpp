@@ -23,6 +23,7 @@
 #include "ImageConversion.h"
 #include "MenuBytes.h"
 #include "MenuListModel.h"
+#include "NameSearch.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
 #include "TestSupport.h"
@@ -759,6 +760,23 @@ class TestFrmMain : public QObject {
           QCOMPARE(model->match(start, Qt::DisplayRole, text, 1, typeAhead),
                    model->QAbstractListModel::match(start, Qt::DisplayRole, text, 1, typeAhead));
         }
+  }
+
+  // Without the memory for its keys, the type-ahead reads the names: the
+  // search still finds its name (in a child whose address space leaves less
+  // room than the keys of so many names need).
+  void typeAheadWithoutMemoryForItsKeys() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address-space limit does not work with the sanitizers' shadow memory");
+#endif
+    constexpr int Records = 100'000'000;  // 800 MB of keys
+    TNameSearch names([](int n) { return std::string_view(n == Records - 5 ? "Walk" : "Move"); });
+    names.Reset(Records);
+    const std::string found = test::InChild([&] {
+      test::CapAddressSpace(64 << 20);
+      return std::to_string(names.Find(QStringLiteral("wa"), Records - 10, Records));
+    });
+    QCOMPARE(found, std::to_string(Records - 5));
   }
 
   // The lists' views place, scroll and move through their entries as Qt's

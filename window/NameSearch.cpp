@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 
 #include "AnsiText.h"
@@ -56,6 +57,22 @@ void TNameSearch::Reset(int count) {
   FKeys.shrink_to_fit();
 }
 
+void TNameSearch::MakeKeys() const {
+  try {
+    FKeys.resize(static_cast<std::size_t>(FCount));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const TFoldClasses& classes = Classes();
+  for (int n = 0; n < FCount; ++n) {
+    const std::string_view name = FNameAt(n);
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), KeyLength); ++i)
+      key |= std::uint64_t{classes.OfByte(name[i])} << (KeyBits - ClassBits * (i + 1));
+    FKeys[static_cast<std::size_t>(n)] = key;
+  }
+}
+
 bool TNameSearch::StartsWith(std::string_view name, const QString& prefix) {
   if (name.size() < static_cast<std::size_t>(prefix.size())) return false;
   const TFoldClasses& classes = Classes();
@@ -77,15 +94,12 @@ int TNameSearch::Find(const QString& prefix, int begin, int end) const {
   }
   const std::uint64_t mask = ~std::uint64_t{0} << (KeyBits - ClassBits * keyed);
 
-  if (FKeys.empty()) {
-    FKeys.resize(static_cast<std::size_t>(FCount));
-    for (int n = 0; n < FCount; ++n) {
-      const std::string_view name = FNameAt(n);
-      std::uint64_t key = 0;
-      for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), KeyLength); ++i)
-        key |= std::uint64_t{classes.OfByte(name[i])} << (KeyBits - ClassBits * (i + 1));
-      FKeys[static_cast<std::size_t>(n)] = key;
-    }
+  if (FKeys.empty()) MakeKeys();
+  if (FKeys.size() != static_cast<std::size_t>(FCount)) {
+    // No memory for the keys: the names themselves, more slowly.
+    for (int n = begin; n < end; ++n)
+      if (StartsWith(FNameAt(n), prefix)) return n;
+    return -1;
   }
   for (int n = begin; n < end; ++n)
     if ((FKeys[static_cast<std::size_t>(n)] & mask) == wanted &&

@@ -3,7 +3,8 @@
 // item views compare captions (each UTF-16 character case-folded), but on
 // the names' bytes, making no text. For each name it keeps a key of its
 // first eight characters' fold classes, eight bytes made on the first
-// search, so that a search over a million names reads only the keys.
+// search, so that a search over a million names reads only the keys
+// (without the memory for them, it reads the names).
 #pragma once
 
 #include <QString>
@@ -32,6 +33,9 @@ class TNameSearch {
 
  private:
   static constexpr int KeyLength = 8;
+
+  // Makes the keys; leaves none when there is no memory for them.
+  void MakeKeys() const;
 
   TNameAt FNameAt;
   int FCount = 0;

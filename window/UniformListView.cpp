@@ -219,8 +219,11 @@ void TUniformListView::paintEvent(QPaintEvent* event) {
   const QStyle::State state = option.state;
   const QModelIndex current = currentIndex();
   const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-  const QModelIndex hover =
-      viewport()->underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
+  // The entry under the pointer, where the style follows it (WA_Hover), as
+  // in QListView.
+  const QModelIndex hover = viewport()->testAttribute(Qt::WA_Hover) && viewport()->underMouse()
+                                ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                : QModelIndex();
   const TLayout layout = Layout();
   const QPoint offset(horizontalOffset(), verticalOffset());
   QPainter painter(viewport());
