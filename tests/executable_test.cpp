@@ -87,6 +87,28 @@ class FolderWatch {
   std::string pending_;
 };
 
+// Watches for the end of the start-up's reading, of the game folder whose
+// interface folder it is given: its last files are the menu file (without
+// one, the layout list) and the Russian icon sheet, read side by side. A
+// signal that comes while the start-up still reads stops it, and then
+// nothing is saved. Make it just before the start: the test's own reading
+// of the menu file would count too.
+class StartUpWatch {
+ public:
+  explicit StartUpWatch(const fs::path& interface)
+      : menuFile_(fs::is_regular_file(interface / "CommButtons.dat") ? "CommButtons.dat" : "Buttons.txt"),
+        menu_(interface, IN_CLOSE_NOWRITE),
+        sheets_(interface / "SGUI" / "Rus", IN_CLOSE_NOWRITE) {}
+
+  bool Await() {
+    return menu_.Next(IN_CLOSE_NOWRITE, menuFile_, 30s) && sheets_.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s);
+  }
+
+ private:
+  std::string menuFile_;
+  FolderWatch menu_, sheets_;
+};
+
 template <class Record>
 std::string Bytes(const Record& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
@@ -209,24 +231,17 @@ class Executable : public ::testing::Test {
     return status;
   }
 
-  // Watches for the end of the start-up's reading: its last file is the
-  // Russian icon sheet. A signal that comes while the start-up still reads
-  // stops it, and then nothing is saved.
-  FolderWatch WatchStartUp() const { return FolderWatch(LastReadFolder(), IN_CLOSE_NOWRITE); }
-  fs::path LastReadFolder() const { return Interface() / "SGUI" / "Rus"; }
-  static bool AwaitStartUp(FolderWatch& watch) { return watch.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s); }
-
   // Starts the editor, waits until it handles the signal, sends it and
   // returns the exit status. With afterStartUp, the signal also waits for
-  // the start-up to have read its last file, the Russian sheet; without,
-  // for a moment, for start-ups that end before the sheets.
+  // the start-up to have read its files (StartUpWatch); without, for a
+  // moment, for start-ups that end before the sheets.
   int RunUntil(int signal, const Options& options = {}, bool afterStartUp = false) {
-    std::optional<FolderWatch> sheets;
-    if (afterStartUp) sheets.emplace(LastReadFolder(), IN_CLOSE_NOWRITE);
+    std::optional<StartUpWatch> started;
+    if (afterStartUp) started.emplace(Interface());
     const pid_t pid = Start(options);
     if (pid < 0) return -1;
     AwaitHandler(pid, signal);
-    if (sheets && !AwaitStartUp(*sheets)) ADD_FAILURE() << "the start-up did not read the Russian sheet";
+    if (started && !started->Await()) ADD_FAILURE() << "the start-up did not read its files";
     // Give it a moment to reach its window, though any moment after its
     // reading must do.
     std::this_thread::sleep_for(300ms);
@@ -447,11 +462,11 @@ rlim_t AddressSpacePeak(pid_t pid) {
 // records fit in the space given beside that opens and is saved as usual,
 // the lists taking no memory per record.
 TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
-  FolderWatch sheets = WatchStartUp();
+  StartUpWatch firstStart(Interface());
   const pid_t first = Start();
   ASSERT_GT(first, 0);
   AwaitHandler(first, SIGTERM);
-  ASSERT_TRUE(AwaitStartUp(sheets));
+  ASSERT_TRUE(firstStart.Await());
   std::this_thread::sleep_for(300ms);
   const rlim_t room = AddressSpacePeak(first) + (rlim_t{64} << 20);
   kill(first, SIGTERM);
@@ -474,13 +489,13 @@ TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
     fs::resize_file(MenuFile(), size);
     const std::string listing = test::Listing(Interface());
     FolderWatch menu(Interface(), IN_CLOSE_NOWRITE);
-    FolderWatch started = WatchStartUp();
+    StartUpWatch started(Interface());
     const pid_t pid = Start({.addressSpaceLimit = room + (c.fits ? size : 0)});
     ASSERT_GT(pid, 0);
     AwaitHandler(pid, SIGTERM);
     // Without the memory, the start-up ends at the menu file and the box
     // opens.
-    ASSERT_TRUE(c.fits ? AwaitStartUp(started) : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat", 30s));
+    ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat", 30s));
     std::this_thread::sleep_for(300ms);
     kill(pid, SIGTERM);
     const int status = Wait(pid);
@@ -635,11 +650,11 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   // A save run to its end, timed from the new file's creation to the rename.
   test::WriteFile(MenuFile(), old);
   FolderWatch folder(Interface(), IN_CREATE | IN_MOVED_TO);
-  FolderWatch sheets = WatchStartUp();
+  std::optional<StartUpWatch> started(Interface());
   pid_t pid = Start();
   ASSERT_GT(pid, 0);
   AwaitHandler(pid, SIGTERM);
-  ASSERT_TRUE(AwaitStartUp(sheets));
+  ASSERT_TRUE(started->Await());
   kill(pid, SIGTERM);
   ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
   const auto created = Clock::now();
@@ -654,10 +669,11 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   for (int run = 0; run < Runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     test::WriteFile(MenuFile(), old);
+    started.emplace(Interface());
     pid = Start();
     ASSERT_GT(pid, 0);
     AwaitHandler(pid, SIGTERM);
-    ASSERT_TRUE(AwaitStartUp(sheets));
+    ASSERT_TRUE(started->Await());
     kill(pid, SIGTERM);
     ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
     std::this_thread::sleep_for(saveTime * run / (Runs - 2));
