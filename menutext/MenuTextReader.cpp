@@ -308,7 +308,7 @@ void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
   TRecords<TCommButton> buttons;
   auto allPages = [&] {
     if (pages.size() != pageCount)
-      Fail("the header gives " + std::to_string(pageCount) + " pages, the text " + std::to_string(pages.size()));
+      Fail("the header counts " + std::to_string(pageCount) + " pages, the text holds " + std::to_string(pages.size()));
   };
   while (NextLine()) {
     const std::size_t start = FPos;
@@ -340,7 +340,8 @@ void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
   }
   allPages();
   if (buttons.size() != buttonCount)
-    Fail("the header gives " + std::to_string(buttonCount) + " buttons, the text " + std::to_string(buttons.size()));
+    Fail("the header counts " + std::to_string(buttonCount) + " buttons, the text holds " +
+         std::to_string(buttons.size()));
 
   CheckNames(buttons, warn);
   menu.Assign(std::move(pages), std::move(buttons));
