@@ -56,7 +56,7 @@ bool TMenuTextReader::NextLine() {
   }
   // The end of the text: after its last line, or at the end of a last line
   // that has no line end.
-  if (FText.empty() || FText.back() == '\n') {
+  if (FLine == 0 || FText.back() == '\n') {
     ++FLine;
     FLineStart = FText.size();
   }

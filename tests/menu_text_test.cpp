@@ -252,6 +252,8 @@ TEST(MenuText, TextsThatAreNotTheFormFailWithLineAndColumn) {
       {"binary noise", std::string("\x7F") + "ELF\x02\x01\x01\0\0\0"s, "1:1: expected \"tavrin-menu\""},
       {"another version", Edit(SmallText, "tavrin-menu 1", "tavrin-menu 2"), "1:13: expected version 1"},
       {"header only", "tavrin-menu 1\n", "2:1: the text ends; expected \"pages\""},
+      {"no line end at the end", "tavrin-menu 1", "1:14: the text ends; expected \"pages\""},
+      {"byte order mark only", "\xEF\xBB\xBF", "1:1: the text ends; expected \"tavrin-menu 1\""},
       {"negative count", Edit(SmallText, "pages 1", "pages -1"), "2:7: the page count: expected a number in 0..10791375"},
       {"count of billions", Edit(SmallText, "buttons 2", "buttons 4000000000"), "3:9: the button count: expected a number in 0..18354561"},
       {"number past 64 bits", Edit(SmallText, "Id 69", "Id 99999999999999999999999"), "6:6: Id: expected a number in 0..65535"},
