@@ -1,6 +1,7 @@
 #include "MenuTextReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -21,9 +22,21 @@ constexpr std::int64_t MaxRecords = INT32_MAX / static_cast<std::int64_t>(sizeof
 constexpr std::size_t MinPageText = 256;
 constexpr std::size_t MinButtonText = 64;
 
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
+// The sizes of the blocks that hold the named slots: small for a small text,
+// growing to this largest size.
+constexpr std::size_t MinNamedSlotBlock = 4096;
+constexpr std::size_t MaxNamedSlotBlock = std::size_t{1} << 20;
+
+// The characters of words and numbers: letters, digits, "_" and "-".
+constexpr std::array<bool, 256> WordChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[static_cast<std::size_t>(c)] =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  return chars;
+}();
+
+bool IsWordChar(char c) { return WordChars[static_cast<std::uint8_t>(c)]; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -65,8 +78,9 @@ bool TMenuTextReader::NextLine() {
   return false;
 }
 
-void TMenuTextReader::Line(std::string_view expected) {
-  if (!NextLine()) Fail("the text ends; expected " + std::string(expected));
+template <class TWhat>
+void TMenuTextReader::Line(const TWhat& expected) {
+  if (!NextLine()) Fail("the text ends; expected " + expected());
 }
 
 void TMenuTextReader::Fail(const std::string& message) const {
@@ -108,68 +122,94 @@ void TMenuTextReader::Expect(char c) {
   Fail("expected " + Quote(std::string_view(&c, 1)));
 }
 
-std::int64_t TMenuTextReader::Number(std::int64_t min, std::int64_t max, std::string_view what) {
+bool TMenuTextReader::ParseNumber(std::int64_t& value) {
   SkipBlanks();
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(FText.data() + FPos, FText.data() + FLineEnd, value);
-  if (error != std::errc() || value < min || value > max || (end < FText.data() + FLineEnd && IsWordChar(*end)))
-    Fail(std::string(what) + ": expected a number in " + std::to_string(min) + ".." + std::to_string(max));
+  const char* const first = FText.data() + FPos;
+  const char* const last = FText.data() + FLineEnd;
+  const char* end;
+  if (first < last && *first >= '0' && *first <= '9' && (first + 1 == last || !IsWordChar(first[1]))) {
+    // Most numbers of a menu are a single digit.
+    value = *first - '0';
+    end = first + 1;
+  } else {
+    const auto result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || (result.ptr < last && IsWordChar(*result.ptr))) return false;
+    end = result.ptr;
+  }
   FPos = static_cast<std::size_t>(end - FText.data());
+  return true;
+}
+
+std::int64_t TMenuTextReader::Number(std::int64_t min, std::int64_t max, std::string_view what) {
+  const std::size_t start = FPos;
+  std::int64_t value = 0;
+  if (!ParseNumber(value) || value < min || value > max) {
+    FPos = start;
+    SkipBlanks();
+    Fail(std::string(what) + ": expected a number in " + std::to_string(min) + ".." + std::to_string(max));
+  }
   return value;
+}
+
+bool TMenuTextReader::IsNumber(std::int64_t expected) {
+  const std::size_t start = FPos;
+  std::int64_t value = 0;
+  if (ParseNumber(value) && value == expected) return true;
+  FPos = start;
+  return false;
 }
 
 void TMenuTextReader::ExpectNumber(std::int64_t expected, std::string_view what) {
   SkipBlanks();
-  const std::size_t start = FPos;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(FText.data() + FPos, FText.data() + FLineEnd, value);
-  if (error != std::errc() || value != expected || (end < FText.data() + FLineEnd && IsWordChar(*end))) {
-    FPos = start;
-    Fail("expected " + std::string(what) + " " + std::to_string(expected));
-  }
-  FPos = static_cast<std::size_t>(end - FText.data());
+  if (!IsNumber(expected)) Fail("expected " + std::string(what) + " " + std::to_string(expected));
 }
 
 std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
   SkipBlanks();
   if (FPos >= FLineEnd || FText[FPos] != '"') Fail("expected a name in double quotes");
-  ++FPos;
-  const TAnsiCodec& codec = TAnsiCodec::Windows1252();
+  // Kept in locals: the bytes written could otherwise be this object's.
+  const char* const text = FText.data();
+  const std::size_t end = FLineEnd;
+  std::size_t pos = FPos + 1;
   std::size_t count = 0;
+  auto fail = [&](const char* message) {
+    FPos = pos;
+    Fail(message);
+  };
   for (;;) {
-    if (FPos >= FLineEnd) Fail("the closing quote is missing");
-    const char c = FText[FPos];
-    if (c == '"') {
-      ++FPos;
-      return count;
-    }
-    std::uint8_t byte;
-    std::size_t length;
-    if (c == '\\') {
-      const char escaped = FPos + 1 < FLineEnd ? FText[FPos + 1] : '\0';
+    if (pos >= end) fail("the closing quote is missing");
+    const char c = text[pos];
+    if (c == '"') break;
+    auto byte = static_cast<std::uint8_t>(c);
+    std::size_t length = 1;
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      // printable ASCII, itself
+    } else if (c == '\\') {
+      const char escaped = pos + 1 < end ? text[pos + 1] : '\0';
       if (escaped == '"' || escaped == '\\') {
         byte = static_cast<std::uint8_t>(escaped);
         length = 2;
-      } else if (escaped == 'x' && FPos + 3 < FLineEnd && HexValue(FText[FPos + 2]) >= 0 &&
-                 HexValue(FText[FPos + 3]) >= 0) {
-        byte = static_cast<std::uint8_t>(HexValue(FText[FPos + 2]) << 4 | HexValue(FText[FPos + 3]));
+      } else if (escaped == 'x' && pos + 3 < end && HexValue(text[pos + 2]) >= 0 && HexValue(text[pos + 3]) >= 0) {
+        byte = static_cast<std::uint8_t>(HexValue(text[pos + 2]) << 4 | HexValue(text[pos + 3]));
         length = 4;
       } else {
-        Fail("unknown escape; a name knows \\\", \\\\ and \\x with two hex digits");
+        fail("unknown escape; a name knows \\\", \\\\ and \\x with two hex digits");
       }
-    } else if (static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F) {
-      Fail("a control character in a name; write it as \\x and two hex digits");
+    } else if (byte < 0x80) {
+      fail("a control character in a name; write it as \\x and two hex digits");
     } else {
-      const TAnsiCodec::TEncoded encoded = codec.Encode(FText.substr(FPos, FLineEnd - FPos));
+      const TAnsiCodec::TEncoded encoded = TAnsiCodec::Windows1252().Encode({text + pos, end - pos});
       if (encoded.Length == 0)
-        Fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
+        fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
       byte = encoded.Byte;
       length = encoded.Length;
     }
-    if (count == TShortString::Capacity) Fail("a name holds at most 50 bytes");
+    if (count == TShortString::Capacity) fail("a name holds at most 50 bytes");
     bytes[count++] = static_cast<char>(byte);
-    FPos += length;
+    pos += length;
   }
+  FPos = pos + 1;
+  return count;
 }
 
 void TMenuTextReader::ShortString(TShortString& text) {
@@ -201,7 +241,7 @@ void TMenuTextReader::ShortString(TShortString& text) {
 }
 
 void TMenuTextReader::Field(const TMenuTextField& field, void* record) {
-  Line(Quote(field.Name));
+  Line([&] { return Quote(field.Name); });
   Expect(field.Name);
   char* at = static_cast<char*>(record) + field.Offset;
   if (field.Kind == TMenuTextField::Text) {
@@ -221,14 +261,12 @@ void TMenuTextReader::Field(const TMenuTextField& field, void* record) {
 }
 
 std::int16_t TMenuTextReader::Slot() {
-  SkipBlanks();
-  const std::size_t start = FPos;
   const auto value = static_cast<std::int16_t>(Number(INT16_MIN, INT16_MAX, "a button number"));
   SkipBlanks();
   if (FPos < FLineEnd && FText[FPos] == '"') {
+    const std::size_t position = FPos;
     char name[TShortString::Capacity];
-    String(name);
-    FNamedSlots.push_back(start);
+    AddNamedSlot(position, value, {name, String(name)});
   }
   return value;
 }
@@ -237,15 +275,15 @@ void TMenuTextReader::ReadPage(TCommPage& page) {
   for (const TMenuTextField& field : PageFields) Field(field, &page);
   for (int variant = 0; variant < VariantCount; ++variant) {
     for (int cell = 0; cell < CellCount; ++cell) {
-      const std::string label = std::string(VariantNames[variant]) + " " + std::to_string(cell) + ":";
-      Line(Quote(label));
-      if (Word() != VariantNames[variant]) {
-        FPos = FLineStart;
-        SkipBlanks();
-        Fail("expected " + Quote(label));
+      const auto label = [&] { return Quote(std::string(VariantNames[variant]) + " " + std::to_string(cell) + ":"); };
+      Line(label);
+      const std::size_t start = FPos;
+      if (Word() != VariantNames[variant] || !IsNumber(cell) || (SkipBlanks(), FPos == FLineEnd) ||
+          FText[FPos] != ':') {
+        FPos = start;
+        Fail("expected " + label());
       }
-      ExpectNumber(cell, std::string(VariantNames[variant]) + " cell");
-      Expect(':');
+      ++FPos;
       page.Cells[variant][cell][0] = Slot();
       Expect('|');
       page.Cells[variant][cell][1] = Slot();
@@ -258,48 +296,57 @@ void TMenuTextReader::ReadButton(TCommButton& button) {
   for (const TMenuTextField& field : ButtonFields) Field(field, &button);
 }
 
-void TMenuTextReader::SeekTo(std::size_t position) {
-  FPos = position;
-  const void* newline = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
-  FLineEnd = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - FText.data()) : FText.size();
-  if (FLineEnd > FPos && FText[FLineEnd - 1] == '\r') --FLineEnd;
+void TMenuTextReader::AddNamedSlot(std::size_t position, std::int16_t value, std::string_view name) {
+  const std::uint64_t key = position << 16 | static_cast<std::uint16_t>(value);
+  const std::size_t size = sizeof key + 1 + name.size();
+  if (FNamedSlots.empty() || FNamedSlots.back().size() + size > FNamedSlots.back().capacity())
+    FNamedSlots.emplace_back().reserve(std::min(MaxNamedSlotBlock, MinNamedSlotBlock << FNamedSlots.size()));
+  std::string& block = FNamedSlots.back();
+  block.append(reinterpret_cast<const char*>(&key), sizeof key);
+  block.push_back(static_cast<char>(name.size()));
+  block.append(name);
 }
 
 void TMenuTextReader::CheckNames(const TRecords<TCommButton>& buttons, const TWarn& warn) {
   std::size_t line = 1, counted = 0;  // the line at position `counted`
-  char bytes[TShortString::Capacity];
-  for (const std::size_t slot : FNamedSlots) {
-    SeekTo(slot);
-    const std::int64_t value = Number(INT16_MIN, INT16_MAX, "a button number");
-    const std::string_view name(bytes, String(bytes));
-    std::string message;
-    if (value > 0 && static_cast<std::size_t>(value) <= buttons.size()) {
-      const std::string_view actual = buttons[static_cast<std::size_t>(value - 1)].Name.Text();
-      if (actual != name)
-        message = "button " + std::to_string(value) + " is named " + TMenuTextWriter::Quoted(actual) + ", not " +
-                  TMenuTextWriter::Quoted(name);
-    } else {
-      message = "no button has the number " + std::to_string(value) + "; the name " + TMenuTextWriter::Quoted(name) +
-                " beside it is ignored";
+  for (const std::string& block : FNamedSlots)
+    for (std::size_t at = 0; at < block.size();) {
+      std::uint64_t key;
+      std::memcpy(&key, block.data() + at, sizeof key);
+      const std::size_t slot = key >> 16;
+      const auto value = static_cast<std::int16_t>(key & 0xFFFF);
+      const std::string_view name(block.data() + at + sizeof key + 1,
+                                  static_cast<std::uint8_t>(block[at + sizeof key]));
+      at += sizeof key + 1 + name.size();
+
+      std::string message;
+      if (value > 0 && static_cast<std::size_t>(value) <= buttons.size()) {
+        const std::string_view actual = buttons[static_cast<std::size_t>(value - 1)].Name.Text();
+        if (actual != name)
+          message = "button " + std::to_string(value) + " is named " + TMenuTextWriter::Quoted(actual) + ", not " +
+                    TMenuTextWriter::Quoted(name);
+      } else {
+        message = "no button has the number " + std::to_string(value) + "; the name " + TMenuTextWriter::Quoted(name) +
+                  " beside it is ignored";
+      }
+      if (message.empty()) continue;
+      line += static_cast<std::size_t>(std::count(FText.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                  FText.begin() + static_cast<std::ptrdiff_t>(slot), '\n'));
+      counted = slot;
+      warn(line, message);
     }
-    if (message.empty()) continue;
-    line += static_cast<std::size_t>(std::count(FText.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                FText.begin() + static_cast<std::ptrdiff_t>(slot), '\n'));
-    counted = slot;
-    warn(line, message);
-  }
 }
 
 void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
-  Line(Quote(std::string(MenuTextName) + " " + std::to_string(MenuTextVersion)));
+  Line([] { return Quote(std::string(MenuTextName) + " " + std::to_string(MenuTextVersion)); });
   Expect(MenuTextName);
   ExpectNumber(MenuTextVersion, "version");
   EndOfLine();
-  Line(Quote("pages"));
+  Line([] { return Quote("pages"); });
   Expect("pages");
   const auto pageCount = static_cast<std::size_t>(Number(0, MaxRecords<TCommPage>, "the page count"));
   EndOfLine();
-  Line(Quote("buttons"));
+  Line([] { return Quote("buttons"); });
   Expect("buttons");
   const auto buttonCount = static_cast<std::size_t>(Number(0, MaxRecords<TCommButton>, "the button count"));
   EndOfLine();

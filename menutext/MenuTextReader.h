@@ -48,7 +48,8 @@ class TMenuTextReader {
 
  private:
   bool NextLine();
-  void Line(std::string_view expected);
+  template <class TWhat>
+  void Line(const TWhat& expected);
   [[noreturn]] void Fail(const std::string& message) const;
   void SkipBlanks();
   bool AtEnd();
@@ -56,7 +57,9 @@ class TMenuTextReader {
   void Expect(std::string_view word);
   void Expect(char c);
   std::string_view Word();
+  bool ParseNumber(std::int64_t& value);
   std::int64_t Number(std::int64_t min, std::int64_t max, std::string_view what);
+  bool IsNumber(std::int64_t expected);
   void ExpectNumber(std::int64_t expected, std::string_view what);
   std::size_t String(char (&bytes)[TShortString::Capacity]);
   void ShortString(TShortString& text);
@@ -64,7 +67,7 @@ class TMenuTextReader {
   std::int16_t Slot();
   void ReadPage(TCommPage& page);
   void ReadButton(TCommButton& button);
-  void SeekTo(std::size_t position);
+  void AddNamedSlot(std::size_t position, std::int16_t value, std::string_view name);
   void CheckNames(const TRecords<TCommButton>& buttons, const TWarn& warn);
 
   std::string_view FText;
@@ -73,7 +76,10 @@ class TMenuTextReader {
   std::size_t FLineEnd = 0;    // of its text, before "\r\n" or "\n"
   std::size_t FNext = 0;       // the start of the next line
   std::size_t FLine = 0;       // the current line's number
-  // The positions of the cell slots that carry a name, checked once the
-  // buttons are known.
-  std::vector<std::size_t> FNamedSlots;
+  // The cell slots that carry a name, checked once the buttons are known.
+  // Each entry: the name's position in the text shifted up by 16 bits with
+  // the slot's number in the low 16 bits (8 bytes), the name's length (1
+  // byte) and its bytes. The entries fill blocks that never move, so the
+  // list grows without copying.
+  std::vector<std::string> FNamedSlots;
 };

@@ -265,7 +265,7 @@ TEST(MenuText, TextsThatAreNotTheFormFailWithLineAndColumn) {
       {"text after a field", Edit(SmallText, "Id 69", "Id 69 70"), "6:9: expected the end of the line"},
       {"field missing", Edit(SmallText, "  Parent 0\n", ""), "7:3: expected \"Parent\""},
       {"cell line missing", Edit(SmallText, "  Russian 8: 7 | 0\n", ""), "45:1: expected \"Russian 8:\""},
-      {"cells out of order", Edit(SmallText, "Nature 3:", "Nature 4:"), "12:10: expected Nature cell 3"},
+      {"cells out of order", Edit(SmallText, "Nature 3:", "Nature 4:"), "12:3: expected \"Nature 3:\""},
       {"slot missing", Edit(SmallText, "7 | 0", "7"), "44:15: expected \"|\""},
       {"duplicate page", Edit(Edit(SmallText, "pages 1", "pages 2"), "\nbutton 1", "\npage 1\n\nbutton 1"), "46:6: expected page 2"},
       {"more pages than counted", Edit(SmallText, "\nbutton 1", "\npage 2\n\nbutton 1"), "46:1: more pages than the header's 1"},

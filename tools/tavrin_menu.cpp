@@ -18,6 +18,7 @@
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 #include "SheetImageCount.h"
+#include "TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -70,17 +71,6 @@ TCommButtonMenu LoadMenu(const fs::path& path) {
   return menu;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::error_code error;
-  std::ifstream in;
-  if (fs::is_regular_file(path, error)) in.open(path, std::ios::binary);
-  if (!in.is_open()) throw EMenuError("Cannot open file " + path.string());
-  std::string text(static_cast<std::size_t>(fs::file_size(path)), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.gcount() != static_cast<std::streamsize>(text.size())) throw EMenuError(path.string() + ": Stream read error");
-  return text;
-}
-
 int Dump(const std::vector<std::string>& args) {
   if (args.size() < 1 || args.size() > 2) throw EUsage("dump takes MENU_FILE [TEXT_FILE]");
   const TCommButtonMenu menu = LoadMenu(args[0]);
@@ -100,10 +90,10 @@ int Dump(const std::vector<std::string>& args) {
 
 int Apply(const std::vector<std::string>& args) {
   if (args.size() != 2) throw EUsage("apply takes TEXT_FILE MENU_FILE");
-  const std::string text = ReadText(args[0]);
+  const TTextFile text(args[0]);
   TCommButtonMenu menu;
   try {
-    TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string& message) {
+    TMenuTextReader(text.Text()).Read(menu, [&](std::size_t line, const std::string& message) {
       std::cerr << Program << ": " << args[0] << ':' << line << ": warning: " << message << '\n';
     });
   } catch (const EMenuTextError& e) {
