@@ -19,29 +19,12 @@
 #include <vector>
 
 #include "BenchDemo.h"
+#include "BenchScratch.h"
 #include "CommPanelButtons.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A folder for the menu files of this run, removed at the end.
-class TScratch {
- public:
-  TScratch() {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string name = (base / "tavrin-menu-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    Dir = name;
-  }
-  ~TScratch() { fs::remove_all(Dir); }
-  fs::path Dir;
-};
-
-const TScratch& Scratch() {
-  static const TScratch scratch;
-  return scratch;
-}
 
 // A complete menu file of the given counts whose record bytes run through
 // every value, and a copy of its bytes in memory.

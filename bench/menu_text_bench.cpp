@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchScratch.h"
 #include "CommPanelButtons.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
@@ -33,23 +34,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TScratch {
- public:
-  TScratch() {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string name = (base / "tavrin-menu-text-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    Dir = name;
-  }
-  ~TScratch() { fs::remove_all(Dir); }
-  fs::path Dir;
-};
-
-const TScratch& Scratch() {
-  static const TScratch scratch;
-  return scratch;
-}
 
 enum TKind { Sound, Noise };
 
@@ -120,25 +104,28 @@ void Menus(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
-// The bytes of the file with one plain read into memory taken for them.
-void PlainRead(benchmark::State& state, const fs::path& path, std::size_t size) {
-  std::ifstream in(path, std::ios::binary);
-  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
-  in.read(bytes.get(), static_cast<std::streamsize>(size));
-  if (static_cast<std::size_t>(in.gcount()) != size) state.SkipWithError("short read");
-  benchmark::DoNotOptimize(bytes.get());
-}
-
-void PlainWrite(benchmark::State& state, const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) state.SkipWithError("short write");
-}
-
 void Account(benchmark::State& state, const TFiles& files) {
   state.counters["text_MB"] = static_cast<double>(files.TextBytes.size()) / 1e6;
   state.counters["file_MB"] = static_cast<double>(files.MenuBytes.size()) / 1e6;
+}
+
+// A plain read of the input's bytes into memory taken for them, and a plain
+// write of the output's bytes from memory.
+void PlainIO(benchmark::State& state, const TFiles& files, const fs::path& in, std::size_t inSize,
+             const std::string& outBytes) {
+  const fs::path out = Scratch().Dir / "written";
+  for (auto _ : state) {
+    std::ifstream input(in, std::ios::binary);
+    const auto bytes = std::make_unique_for_overwrite<char[]>(inSize);
+    input.read(bytes.get(), static_cast<std::streamsize>(inSize));
+    if (static_cast<std::size_t>(input.gcount()) != inSize) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(bytes.get());
+    std::ofstream output(out, std::ios::binary | std::ios::trunc);
+    output.write(outBytes.data(), static_cast<std::streamsize>(outBytes.size()));
+    output.flush();
+    if (!output) state.SkipWithError("short write");
+  }
+  Account(state, files);
 }
 
 void BM_Dump(benchmark::State& state) {
@@ -157,12 +144,7 @@ BENCHMARK(BM_Dump)->Apply(Menus);
 
 void BM_DumpPlainIO(benchmark::State& state) {
   const TFiles& files = Files(state);
-  const fs::path out = Scratch().Dir / "written.txt";
-  for (auto _ : state) {
-    PlainRead(state, files.Menu, files.MenuBytes.size());
-    PlainWrite(state, out, files.TextBytes);
-  }
-  Account(state, files);
+  PlainIO(state, files, files.Menu, files.MenuBytes.size(), files.TextBytes);
 }
 BENCHMARK(BM_DumpPlainIO)->Apply(Menus);
 
@@ -181,12 +163,7 @@ BENCHMARK(BM_Apply)->Apply(Menus);
 
 void BM_ApplyPlainIO(benchmark::State& state) {
   const TFiles& files = Files(state);
-  const fs::path out = Scratch().Dir / "written.dat";
-  for (auto _ : state) {
-    PlainRead(state, files.Text, files.TextBytes.size());
-    PlainWrite(state, out, files.MenuBytes);
-  }
-  Account(state, files);
+  PlainIO(state, files, files.Text, files.TextBytes.size(), files.MenuBytes);
 }
 BENCHMARK(BM_ApplyPlainIO)->Apply(Menus);
 
@@ -194,12 +171,7 @@ BENCHMARK(BM_ApplyPlainIO)->Apply(Menus);
 // form.
 void BM_FilePlainIO(benchmark::State& state) {
   const TFiles& files = Files(state);
-  const fs::path out = Scratch().Dir / "copied.dat";
-  for (auto _ : state) {
-    PlainRead(state, files.Menu, files.MenuBytes.size());
-    PlainWrite(state, out, files.MenuBytes);
-  }
-  Account(state, files);
+  PlainIO(state, files, files.Menu, files.MenuBytes.size(), files.MenuBytes);
 }
 BENCHMARK(BM_FilePlainIO)->Apply(Menus);
 

@@ -119,39 +119,28 @@ TEST_F(MenuTool, HelpAndVersion) {
   EXPECT_EQ(version.Out, "tavrin-menu " TAVRIN_VERSION "\n");
 }
 
-TEST_F(MenuTool, UsageErrorsAreOneLineAndStatusTwo) {
-  const struct {
-    std::vector<std::string> args;
-    std::string message;
-  } cases[] = {
-      {{}, "no command given"},
-      {{"undo", "x"}, "unknown command \"undo\""},
-      {{"--version", "x"}, "unknown command \"--version\""},
-      {{"dump"}, "dump takes MENU_FILE [TEXT_FILE]"},
-      {{"dump", "a", "b", "c"}, "dump takes MENU_FILE [TEXT_FILE]"},
-      {{"apply", "text"}, "apply takes TEXT_FILE MENU_FILE"},
-      {{"check"}, "check takes MENU_FILE [--game FOLDER]"},
-      {{"check", "a", "b"}, "check takes MENU_FILE [--game FOLDER]"},
-      {{"check", "menu", "--game"}, "--game takes one FOLDER"},
-  };
-  for (const auto& c : cases) {
-    const TRun run = Tool(c.args);
-    EXPECT_EQ(run.Status, 2) << c.message;
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "tavrin-menu: " + c.message + " (see tavrin-menu --help)\n");
-  }
-}
-
-TEST_F(MenuTool, UnreadableInputsAreStatusTwo) {
+// Usage errors, unreadable files: one line, status 2, nothing on standard
+// output.
+TEST_F(MenuTool, FailuresAreOneLineAndStatusTwo) {
   const fs::path menu = Write("CommButtons.dat", SoundMenu());
   const fs::path shortFile = Write("short.dat", Header(2, 0) + Noise(300, 1));
   const fs::path badCount = Write("bad-count.dat", Header(-1, 0));
   fs::create_directory(Path("folder"));
   const std::string d = dir_.Path().string();
+  const std::string help = " (see tavrin-menu --help)";
   const struct {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
+      {{}, "no command given" + help},
+      {{"undo", "x"}, "unknown command \"undo\"" + help},
+      {{"--version", "x"}, "unknown command \"--version\"" + help},
+      {{"dump"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
+      {{"dump", "a", "b", "c"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
+      {{"apply", "text"}, "apply takes TEXT_FILE MENU_FILE" + help},
+      {{"check"}, "check takes MENU_FILE [--game FOLDER]" + help},
+      {{"check", "a", "b"}, "check takes MENU_FILE [--game FOLDER]" + help},
+      {{"check", "menu", "--game"}, "--game takes one FOLDER" + help},
       {{"dump", d + "/missing.dat"}, "Cannot open file " + d + "/missing.dat"},
       {{"dump", d + "/folder"}, "Cannot open file " + d + "/folder"},
       {{"dump", shortFile}, shortFile.string() + ": Stream read error"},
