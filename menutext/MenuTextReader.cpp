@@ -333,7 +333,7 @@ void TMenuTextReader::CheckNames(const TRecords<TCommButton>& buttons, const TWa
       line += static_cast<std::size_t>(std::count(FText.begin() + static_cast<std::ptrdiff_t>(counted),
                                                   FText.begin() + static_cast<std::ptrdiff_t>(slot), '\n'));
       counted = slot;
-      warn(line, message);
+      if (warn) warn(line, message);
     }
 }
 

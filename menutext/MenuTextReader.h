@@ -42,8 +42,9 @@ class TMenuTextReader {
 
   explicit TMenuTextReader(std::string_view text);
 
-  // Replaces the menu's records with those of the text. A text that is not
-  // the text form throws EMenuTextError and leaves the menu as it was.
+  // Replaces the menu's records with those of the text; once per reader. A
+  // text that is not the text form throws EMenuTextError and leaves the menu
+  // as it was. Warnings go to warn, when it is set.
   void Read(TCommButtonMenu& menu, const TWarn& warn);
 
  private:

@@ -232,7 +232,7 @@ TEST(MenuText, NamesThatDisagreeWithTheirNumbersAreWarnings) {
   std::string text = Edit(SmallText, "1 \"Move\" | 0", "2 \"Move\" | 0 \"Stop\"");
   text = Edit(text, "7 | 0", "7 \"Build\" | 0");
   const TCommButtonMenu menu = Parse(text, &warnings);
-  EXPECT_EQ(menu.Pages(0).Cells[0][4][0], 2);
+  EXPECT_EQ(+menu.Pages(0).Cells[0][4][0], 2);
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0].Line, 13u);
   EXPECT_EQ(warnings[0].Message, R"(button 2 is named "Stop \"now\" \\ é€\x81\x01\xA0\xADÿ", not "Move")");

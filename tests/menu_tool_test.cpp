@@ -134,7 +134,7 @@ TEST_F(MenuTool, FailuresAreOneLineAndStatusTwo) {
   } cases[] = {
       {{}, "no command given" + help},
       {{"undo", "x"}, "unknown command \"undo\"" + help},
-      {{"--version", "x"}, "unknown command \"--version\"" + help},
+      {{"--version", "x"}, "--version takes no arguments" + help},
       {{"dump"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
       {{"dump", "a", "b", "c"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
       {{"apply", "text"}, "apply takes TEXT_FILE MENU_FILE" + help},
@@ -202,7 +202,7 @@ TEST_F(MenuTool, NamesThatDisagreeWithTheirNumbersAreWarnedAbout) {
   TCommButtonMenu applied;
   std::istringstream in(test::ReadFile(menu));
   applied.LoadFromStream(in);
-  EXPECT_EQ(applied.Pages(0).Cells[0][4][0], 2);
+  EXPECT_EQ(+applied.Pages(0).Cells[0][4][0], 2);
 }
 
 // The menu file is replaced only by a complete new one.

@@ -130,11 +130,12 @@ int Run(int argc, char** argv) {
   if (all.empty()) throw EUsage("no command given");
   const std::string& command = all[0];
   const std::vector<std::string> args(all.begin() + 1, all.end());
-  if (command == "--help" && args.empty()) {
+  if ((command == "--help" || command == "--version") && !args.empty()) throw EUsage(command + " takes no arguments");
+  if (command == "--help") {
     std::cout << Help;
     return 0;
   }
-  if (command == "--version" && args.empty()) {
+  if (command == "--version") {
     std::cout << Program << ' ' << TAVRIN_VERSION << '\n';
     return 0;
   }
