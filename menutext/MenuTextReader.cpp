@@ -22,11 +22,6 @@ constexpr std::int64_t MaxRecords = INT32_MAX / static_cast<std::int64_t>(sizeof
 constexpr std::size_t MinPageText = 256;
 constexpr std::size_t MinButtonText = 64;
 
-// The sizes of the blocks that hold the named slots: small for a small text,
-// growing to this largest size.
-constexpr std::size_t MinNamedSlotBlock = 4096;
-constexpr std::size_t MaxNamedSlotBlock = std::size_t{1} << 20;
-
 // The characters of words and numbers: letters, digits, "_" and "-".
 constexpr std::array<bool, 256> WordChars = [] {
   std::array<bool, 256> chars{};
@@ -51,29 +46,33 @@ std::string Quote(std::string_view word) { return "\"" + std::string(word) + "\"
 
 TMenuTextReader::TMenuTextReader(std::string_view text) : FText(text) {
   if (FText.starts_with("\xEF\xBB\xBF")) FNext = 3;  // a byte order mark
+  // Every line then ends with a line end, at which each scan stops.
+  if (!FText.empty() && FText.back() != '\n') {
+    FOwnText.reserve(FText.size() + 1);
+    FOwnText.append(FText).push_back('\n');
+    FText = FOwnText;
+  }
 }
 
 bool TMenuTextReader::NextLine() {
   while (FNext < FText.size()) {
     ++FLine;
-    FLineStart = FNext;
-    const void* newline = std::memchr(FText.data() + FNext, '\n', FText.size() - FNext);
-    std::size_t end =
-        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - FText.data()) : FText.size();
-    FNext = newline ? end + 1 : end;
-    if (end > FLineStart && FText[end - 1] == '\r') --end;
-    FLineEnd = end;
-    FPos = FLineStart;
+    FLineStart = FPos = FNext;
     SkipBlanks();
-    if (FPos < FLineEnd && FText[FPos] != '#') return true;
+    if (!AtLineEnd() && Peek() != '#') return true;
+    // A blank line or a comment.
+    const void* newline = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
+    FNext = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - FText.data()) + 1 : FText.size();
   }
   // The end of the text: after its last line, or at the end of a last line
-  // that has no line end.
-  if (FLine == 0 || FText.back() == '\n') {
+  // that had no line end.
+  if (FOwnText.empty()) {
     ++FLine;
-    FLineStart = FText.size();
+    FLineStart = FPos = FText.size();
+  } else {
+    FLine = std::max<std::size_t>(FLine, 1);
+    FPos = FText.size() - 1;
   }
-  FPos = FLineEnd = FText.size();
   FNext = FText.size() + 1;  // once only
   return false;
 }
@@ -89,33 +88,35 @@ void TMenuTextReader::Fail(const std::string& message) const {
   throw EMenuTextError(FLine, column, message);
 }
 
+bool TMenuTextReader::AtLineEnd() const { return Peek() == '\n' || (Peek() == '\r' && FText[FPos + 1] == '\n'); }
+
 void TMenuTextReader::SkipBlanks() {
-  while (FPos < FLineEnd && (FText[FPos] == ' ' || FText[FPos] == '\t')) ++FPos;
+  while (Peek() == ' ' || Peek() == '\t') ++FPos;
 }
 
 void TMenuTextReader::EndOfLine() {
   SkipBlanks();
-  if (FPos != FLineEnd) Fail("expected the end of the line");
+  if (!AtLineEnd()) Fail("expected the end of the line");
+  FNext = FPos + (Peek() == '\r' ? 2 : 1);
 }
 
-std::string_view TMenuTextReader::Word() {
+bool TMenuTextReader::IsWord(std::string_view word) {
   SkipBlanks();
-  const std::size_t start = FPos;
-  while (FPos < FLineEnd && IsWordChar(FText[FPos])) ++FPos;
-  return FText.substr(start, FPos - start);
+  const std::size_t end = FPos + word.size();
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (FText[FPos + i] != word[i]) return false;  // at the latest at the line end
+  if (IsWordChar(FText[end])) return false;
+  FPos = end;
+  return true;
 }
 
 void TMenuTextReader::Expect(std::string_view word) {
-  SkipBlanks();
-  const std::size_t start = FPos;
-  if (Word() == word) return;
-  FPos = start;
-  Fail("expected " + Quote(word));
+  if (!IsWord(word)) Fail("expected " + Quote(word));
 }
 
 void TMenuTextReader::Expect(char c) {
   SkipBlanks();
-  if (FPos < FLineEnd && FText[FPos] == c) {
+  if (Peek() == c) {
     ++FPos;
     return;
   }
@@ -125,15 +126,12 @@ void TMenuTextReader::Expect(char c) {
 bool TMenuTextReader::ParseNumber(std::int64_t& value) {
   SkipBlanks();
   const char* const first = FText.data() + FPos;
-  const char* const last = FText.data() + FLineEnd;
-  const char* end;
-  if (first < last && *first >= '0' && *first <= '9' && (first + 1 == last || !IsWordChar(first[1]))) {
-    // Most numbers of a menu are a single digit.
-    value = *first - '0';
-    end = first + 1;
+  const char* end = first + 1;
+  if (*first >= '0' && *first <= '9' && !IsWordChar(*end)) {
+    value = *first - '0';  // most numbers of a menu are a single digit
   } else {
-    const auto result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || (result.ptr < last && IsWordChar(*result.ptr))) return false;
+    const auto result = std::from_chars(first, FText.data() + FText.size(), value);
+    if (result.ec != std::errc() || IsWordChar(*result.ptr)) return false;
     end = result.ptr;
   }
   FPos = static_cast<std::size_t>(end - FText.data());
@@ -166,10 +164,10 @@ void TMenuTextReader::ExpectNumber(std::int64_t expected, std::string_view what)
 
 std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
   SkipBlanks();
-  if (FPos >= FLineEnd || FText[FPos] != '"') Fail("expected a name in double quotes");
+  if (Peek() != '"') Fail("expected a name in double quotes");
   // Kept in locals: the bytes written could otherwise be this object's.
   const char* const text = FText.data();
-  const std::size_t end = FLineEnd;
+  const std::size_t size = FText.size();
   std::size_t pos = FPos + 1;
   std::size_t count = 0;
   auto fail = [&](const char* message) {
@@ -177,19 +175,19 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
     Fail(message);
   };
   for (;;) {
-    if (pos >= end) fail("the closing quote is missing");
     const char c = text[pos];
     if (c == '"') break;
+    if (c == '\n' || (c == '\r' && text[pos + 1] == '\n')) fail("the closing quote is missing");
     auto byte = static_cast<std::uint8_t>(c);
     std::size_t length = 1;
     if (byte >= 0x20 && byte < 0x7F && c != '\\') {
       // printable ASCII, itself
     } else if (c == '\\') {
-      const char escaped = pos + 1 < end ? text[pos + 1] : '\0';
+      const char escaped = text[pos + 1];
       if (escaped == '"' || escaped == '\\') {
         byte = static_cast<std::uint8_t>(escaped);
         length = 2;
-      } else if (escaped == 'x' && pos + 3 < end && HexValue(text[pos + 2]) >= 0 && HexValue(text[pos + 3]) >= 0) {
+      } else if (escaped == 'x' && HexValue(text[pos + 2]) >= 0 && HexValue(text[pos + 3]) >= 0) {
         byte = static_cast<std::uint8_t>(HexValue(text[pos + 2]) << 4 | HexValue(text[pos + 3]));
         length = 4;
       } else {
@@ -198,7 +196,7 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
     } else if (byte < 0x80) {
       fail("a control character in a name; write it as \\x and two hex digits");
     } else {
-      const TAnsiCodec::TEncoded encoded = TAnsiCodec::Windows1252().Encode({text + pos, end - pos});
+      const TAnsiCodec::TEncoded encoded = TAnsiCodec::Windows1252().Encode({text + pos, size - pos});
       if (encoded.Length == 0)
         fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
       byte = encoded.Byte;
@@ -217,25 +215,23 @@ void TMenuTextReader::ShortString(TShortString& text) {
   text.Length = static_cast<std::uint8_t>(String(text.Chars));
   SkipBlanks();
   const std::size_t start = FPos;
-  const std::string_view word = Word();
-  if (word == "length") {
+  if (IsWord("length")) {
     if (text.Length != TShortString::Capacity) {
       FPos = start;
       Fail("a length is given only after a name of 50 bytes");
     }
     text.Length = static_cast<std::uint8_t>(Number(TShortString::Capacity + 1, 255, "the length"));
-  } else if (word == "tail") {
+  } else if (IsWord("tail")) {
     SkipBlanks();
     std::size_t at = text.Length;
-    if (FPos >= FLineEnd || HexValue(FText[FPos]) < 0) Fail("expected the tail's bytes in hex");
-    while (FPos < FLineEnd && HexValue(FText[FPos]) >= 0) {
-      if (FPos + 1 >= FLineEnd || HexValue(FText[FPos + 1]) < 0) Fail("expected two hex digits for each byte");
+    if (HexValue(Peek()) < 0) Fail("expected the tail's bytes in hex");
+    while (HexValue(Peek()) >= 0) {
+      if (HexValue(FText[FPos + 1]) < 0) Fail("expected two hex digits for each byte");
       if (at == TShortString::Capacity) Fail("the tail reaches past the 50 bytes of the name");
-      text.Chars[at++] = static_cast<char>(HexValue(FText[FPos]) << 4 | HexValue(FText[FPos + 1]));
+      text.Chars[at++] = static_cast<char>(HexValue(Peek()) << 4 | HexValue(FText[FPos + 1]));
       FPos += 2;
     }
-  } else if (!word.empty()) {
-    FPos = start;
+  } else if (IsWordChar(Peek())) {
     Fail("expected \"length\", \"tail\" or the end of the line");
   }
 }
@@ -263,10 +259,13 @@ void TMenuTextReader::Field(const TMenuTextField& field, void* record) {
 std::int16_t TMenuTextReader::Slot() {
   const auto value = static_cast<std::int16_t>(Number(INT16_MIN, INT16_MAX, "a button number"));
   SkipBlanks();
-  if (FPos < FLineEnd && FText[FPos] == '"') {
-    const std::size_t position = FPos;
-    char name[TShortString::Capacity];
-    AddNamedSlot(position, value, {name, String(name)});
+  if (Peek() == '"') {
+    char bytes[TShortString::Capacity];
+    const std::string_view name(bytes, String(bytes));
+    if (FButtons)
+      WarnOfName(value, name);
+    else
+      NoteName(value, name);
   }
   return value;
 }
@@ -278,8 +277,7 @@ void TMenuTextReader::ReadPage(TCommPage& page) {
       const auto label = [&] { return Quote(std::string(VariantNames[variant]) + " " + std::to_string(cell) + ":"); };
       Line(label);
       const std::size_t start = FPos;
-      if (Word() != VariantNames[variant] || !IsNumber(cell) || (SkipBlanks(), FPos == FLineEnd) ||
-          FText[FPos] != ':') {
+      if (!IsWord(VariantNames[variant]) || !IsNumber(cell) || (SkipBlanks(), Peek() != ':')) {
         FPos = start;
         Fail("expected " + label());
       }
@@ -296,48 +294,58 @@ void TMenuTextReader::ReadButton(TCommButton& button) {
   for (const TMenuTextField& field : ButtonFields) Field(field, &button);
 }
 
-void TMenuTextReader::AddNamedSlot(std::size_t position, std::int16_t value, std::string_view name) {
-  const std::uint64_t key = position << 16 | static_cast<std::uint16_t>(value);
-  const std::size_t size = sizeof key + 1 + name.size();
-  if (FNamedSlots.empty() || FNamedSlots.back().size() + size > FNamedSlots.back().capacity())
-    FNamedSlots.emplace_back().reserve(std::min(MaxNamedSlotBlock, MinNamedSlotBlock << FNamedSlots.size()));
-  std::string& block = FNamedSlots.back();
-  block.append(reinterpret_cast<const char*>(&key), sizeof key);
-  block.push_back(static_cast<char>(name.size()));
-  block.append(name);
+void TMenuTextReader::NoteName(std::int16_t value, std::string_view name) {
+  if (FSeenNames.empty()) FSeenNames.resize(std::size_t{1} << 16);
+  TSeenName& seen = FSeenNames[static_cast<std::uint16_t>(value)];
+  if (!seen.Seen) {
+    seen = {static_cast<std::uint32_t>(FSeenText.size()), static_cast<std::uint8_t>(name.size()), true};
+    FSeenText += name;
+  } else if (std::string_view(FSeenText).substr(seen.Offset, seen.Length) != name) {
+    FNamesDiffer = true;
+  }
 }
 
-void TMenuTextReader::CheckNames(const TRecords<TCommButton>& buttons, const TWarn& warn) {
-  std::size_t line = 1, counted = 0;  // the line at position `counted`
-  for (const std::string& block : FNamedSlots)
-    for (std::size_t at = 0; at < block.size();) {
-      std::uint64_t key;
-      std::memcpy(&key, block.data() + at, sizeof key);
-      const std::size_t slot = key >> 16;
-      const auto value = static_cast<std::int16_t>(key & 0xFFFF);
-      const std::string_view name(block.data() + at + sizeof key + 1,
-                                  static_cast<std::uint8_t>(block[at + sizeof key]));
-      at += sizeof key + 1 + name.size();
+bool TMenuTextReader::NamesAgree(const TRecords<TCommButton>& buttons) const {
+  if (FNamesDiffer) return false;
+  for (std::size_t bits = 0; bits < FSeenNames.size(); ++bits) {
+    const TSeenName& seen = FSeenNames[bits];
+    const auto value = static_cast<std::int16_t>(bits);
+    if (seen.Seen && (value <= 0 || static_cast<std::size_t>(value) > buttons.size() ||
+                      buttons[static_cast<std::size_t>(value - 1)].Name.Text() !=
+                          std::string_view(FSeenText).substr(seen.Offset, seen.Length)))
+      return false;
+  }
+  return true;
+}
 
-      std::string message;
-      if (value > 0 && static_cast<std::size_t>(value) <= buttons.size()) {
-        const std::string_view actual = buttons[static_cast<std::size_t>(value - 1)].Name.Text();
-        if (actual != name)
-          message = "button " + std::to_string(value) + " is named " + TMenuTextWriter::Quoted(actual) + ", not " +
-                    TMenuTextWriter::Quoted(name);
-      } else {
-        message = "no button has the number " + std::to_string(value) + "; the name " + TMenuTextWriter::Quoted(name) +
-                  " beside it is ignored";
-      }
-      if (message.empty()) continue;
-      line += static_cast<std::size_t>(std::count(FText.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                  FText.begin() + static_cast<std::ptrdiff_t>(slot), '\n'));
-      counted = slot;
-      if (warn) warn(line, message);
-    }
+void TMenuTextReader::WarnOfName(std::int16_t value, std::string_view name) const {
+  if (value > 0 && static_cast<std::size_t>(value) <= FButtons->size()) {
+    const std::string_view actual = (*FButtons)[static_cast<std::size_t>(value - 1)].Name.Text();
+    if (actual != name)
+      (*FWarn)(FLine, "button " + std::to_string(value) + " is named " + TMenuTextWriter::Quoted(actual) + ", not " +
+                          TMenuTextWriter::Quoted(name));
+  } else {
+    (*FWarn)(FLine, "no button has the number " + std::to_string(value) + "; the name " +
+                        TMenuTextWriter::Quoted(name) + " beside it is ignored");
+  }
 }
 
 void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
+  TRecords<TCommPage> pages;
+  TRecords<TCommButton> buttons;
+  Parse(pages, buttons);
+  if (warn && !NamesAgree(buttons)) {
+    TMenuTextReader again(FText);
+    again.FButtons = &buttons;
+    again.FWarn = &warn;
+    TRecords<TCommPage> pagesAgain;
+    TRecords<TCommButton> buttonsAgain;
+    again.Parse(pagesAgain, buttonsAgain);
+  }
+  menu.Assign(std::move(pages), std::move(buttons));
+}
+
+void TMenuTextReader::Parse(TRecords<TCommPage>& pages, TRecords<TCommButton>& buttons) {
   Line([] { return Quote(std::string(MenuTextName) + " " + std::to_string(MenuTextVersion)); });
   Expect(MenuTextName);
   ExpectNumber(MenuTextVersion, "version");
@@ -351,45 +359,36 @@ void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
   const auto buttonCount = static_cast<std::size_t>(Number(0, MaxRecords<TCommButton>, "the button count"));
   EndOfLine();
 
-  TRecords<TCommPage> pages;
-  TRecords<TCommButton> buttons;
   auto allPages = [&] {
     if (pages.size() != pageCount)
       Fail("the header counts " + std::to_string(pageCount) + " pages, the text holds " + std::to_string(pages.size()));
   };
   while (NextLine()) {
     const std::size_t start = FPos;
-    const std::string_view word = Word();
-    if (word == "page" && buttons.empty()) {
-      if (pages.size() == pageCount) {
-        FPos = start;
-        Fail("more pages than the header's " + std::to_string(pageCount));
-      }
+    if (IsWord("page")) {
+      FPos = start;
+      if (!buttons.empty()) Fail("the pages come before the buttons");
+      if (pages.size() == pageCount) Fail("more pages than the header's " + std::to_string(pageCount));
+      Expect("page");
       ExpectNumber(static_cast<std::int64_t>(pages.size() + 1), "page");
       EndOfLine();
       if (pages.empty()) pages.reserve(std::min(pageCount, (FText.size() - FPos) / MinPageText));
       ReadPage(pages.emplace_back());
-    } else if (word == "button") {
+    } else if (IsWord("button")) {
       FPos = start;
       if (buttons.empty()) allPages();
       if (buttons.size() == buttonCount) Fail("more buttons than the header's " + std::to_string(buttonCount));
-      Word();
+      Expect("button");
       ExpectNumber(static_cast<std::int64_t>(buttons.size() + 1), "button");
       EndOfLine();
       if (buttons.empty()) buttons.reserve(std::min(buttonCount, (FText.size() - FPos) / MinButtonText));
       ReadButton(buttons.emplace_back());
     } else {
-      FPos = start;
-      Fail(word == "page"    ? "the pages come before the buttons"
-           : buttons.empty() ? "expected \"page\" or \"button\""
-                             : "expected \"button\"");
+      Fail(buttons.empty() ? "expected \"page\" or \"button\"" : "expected \"button\"");
     }
   }
   allPages();
   if (buttons.size() != buttonCount)
     Fail("the header counts " + std::to_string(buttonCount) + " buttons, the text holds " +
          std::to_string(buttons.size()));
-
-  CheckNames(buttons, warn);
-  menu.Assign(std::move(pages), std::move(buttons));
 }

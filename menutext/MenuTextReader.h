@@ -52,12 +52,15 @@ class TMenuTextReader {
   template <class TWhat>
   void Line(const TWhat& expected);
   [[noreturn]] void Fail(const std::string& message) const;
+  // The next character. A scan never passes a line end, and the text ends
+  // with one.
+  char Peek() const { return FText[FPos]; }
+  bool AtLineEnd() const;
   void SkipBlanks();
-  bool AtEnd();
   void EndOfLine();
   void Expect(std::string_view word);
   void Expect(char c);
-  std::string_view Word();
+  bool IsWord(std::string_view word);
   bool ParseNumber(std::int64_t& value);
   std::int64_t Number(std::int64_t min, std::int64_t max, std::string_view what);
   bool IsNumber(std::int64_t expected);
@@ -68,19 +71,31 @@ class TMenuTextReader {
   std::int16_t Slot();
   void ReadPage(TCommPage& page);
   void ReadButton(TCommButton& button);
-  void AddNamedSlot(std::size_t position, std::int16_t value, std::string_view name);
-  void CheckNames(const TRecords<TCommButton>& buttons, const TWarn& warn);
+  void Parse(TRecords<TCommPage>& pages, TRecords<TCommButton>& buttons);
+  void NoteName(std::int16_t value, std::string_view name);
+  bool NamesAgree(const TRecords<TCommButton>& buttons) const;
+  void WarnOfName(std::int16_t value, std::string_view name) const;
 
   std::string_view FText;
+  std::string FOwnText;        // the text with a line end added, when it had none
   std::size_t FPos = 0;        // the next character to read
   std::size_t FLineStart = 0;  // of the current line
-  std::size_t FLineEnd = 0;    // of its text, before "\r\n" or "\n"
   std::size_t FNext = 0;       // the start of the next line
   std::size_t FLine = 0;       // the current line's number
-  // The cell slots that carry a name, checked once the buttons are known.
-  // Each entry: the name's position in the text shifted up by 16 bits with
-  // the slot's number in the low 16 bits (8 bytes), the name's length (1
-  // byte) and its bytes. The entries fill blocks that never move, so the
-  // list grows without copying.
-  std::vector<std::string> FNamedSlots;
+  // The names beside cell values. The first reading keeps the first name
+  // seen beside each value (by the value's 16 bits: where it lies in
+  // FSeenText, its length), and whether another name came beside the same
+  // value. Only when a name may differ from its button's is the text read a
+  // second time, with the buttons known, to warn of each such name at its
+  // line.
+  struct TSeenName {
+    std::uint32_t Offset;
+    std::uint8_t Length;
+    bool Seen;
+  };
+  std::vector<TSeenName> FSeenNames;
+  std::string FSeenText;
+  bool FNamesDiffer = false;
+  const TRecords<TCommButton>* FButtons = nullptr;  // set for the second reading
+  const TWarn* FWarn = nullptr;
 };
