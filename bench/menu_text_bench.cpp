@@ -29,7 +29,6 @@
 #include "CommPanelButtons.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
-#include "TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -152,9 +151,9 @@ void BM_Apply(benchmark::State& state) {
   const TFiles& files = Files(state);
   const fs::path out = Scratch().Dir / "applied.dat";
   for (auto _ : state) {
-    const TTextFile text(files.Text);
+    std::ifstream text(files.Text, std::ios::binary);
     TCommButtonMenu menu;
-    TMenuTextReader(text.Text()).Read(menu, [](std::size_t, const std::string&) {});
+    TMenuTextReader(text).Read(menu, [](std::size_t, const std::string&) {});
     menu.SaveToFile(out);
   }
   Account(state, files);

@@ -36,7 +36,8 @@ std::string Save(const TCommButtonMenu& menu) {
 bool Read(std::string_view text, TCommButtonMenu& menu) {
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   try {
-    TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string&) { Expect(line >= 1 && line <= lines); });
+    std::istringstream in{std::string(text)};
+    TMenuTextReader(in).Read(menu, [&](std::size_t line, const std::string&) { Expect(line >= 1 && line <= lines); });
   } catch (const EMenuTextError& e) {
     Expect(e.Line() >= 1 && e.Line() <= lines + 1 && e.Column() >= 1);
     return false;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <istream>
 
 #include "AnsiCodec.h"
 #include "MenuTextFormat.h"
@@ -18,9 +19,13 @@ template <class T>
 constexpr std::int64_t MaxRecords = INT32_MAX / static_cast<std::int64_t>(sizeof(T));
 
 // Less text than any page's or button's lines take. A count reserves at
-// most one record for this many bytes of the text that follows.
+// most one record for this many bytes of the text.
 constexpr std::size_t MinPageText = 256;
 constexpr std::size_t MinButtonText = 64;
+
+// The buffer's first size, and the size it grows to while lines are short.
+constexpr std::size_t FirstBufferBytes = std::size_t{4} << 10;
+constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
 
 // The characters of words and numbers: letters, digits, "_" and "-".
 constexpr std::array<bool, 256> WordChars = [] {
@@ -44,36 +49,69 @@ std::string Quote(std::string_view word) { return "\"" + std::string(word) + "\"
 
 }  // namespace
 
-TMenuTextReader::TMenuTextReader(std::string_view text) : FText(text) {
-  if (FText.starts_with("\xEF\xBB\xBF")) FNext = 3;  // a byte order mark
-  // Every line then ends with a line end, at which each scan stops.
-  if (!FText.empty() && FText.back() != '\n') {
-    FOwnText.reserve(FText.size() + 1);
-    FOwnText.append(FText).push_back('\n');
-    FText = FOwnText;
+TMenuTextReader::TMenuTextReader(std::istream& in)
+    : FIn(in), FStart(static_cast<std::streamoff>(in.tellg())), FSize(-1), FBuffer(FirstBufferBytes) {
+  if (FStart < 0) return;
+  in.seekg(0, std::ios::end);
+  const auto end = static_cast<std::streamoff>(in.tellg());
+  in.clear();
+  in.seekg(FStart);
+  if (end >= FStart) FSize = end - FStart;
+}
+
+// Moves the line that begins at FNext, and what follows it, to the front of
+// the buffer and reads on until a whole line is held. A last line without a
+// line end gets one. False when no line is left.
+bool TMenuTextReader::Fill() {
+  if (FEnd) return false;
+  std::size_t held = FText.size() - FNext;
+  std::memmove(FBuffer.data(), FBuffer.data() + FNext, held);
+  FNext = 0;
+  FLastLineEnd = NoLineEnd;
+  while (FLastLineEnd == NoLineEnd) {
+    // A longer line, or a long text, takes a larger buffer.
+    if (held == FBuffer.size() || (FRead >= FBuffer.size() && FBuffer.size() < ChunkBytes))
+      FBuffer.resize(FBuffer.size() * 2);
+    FIn.read(FBuffer.data() + held, static_cast<std::streamsize>(FBuffer.size() - held));
+    const auto got = static_cast<std::size_t>(FIn.gcount());
+    if (FIn.bad()) throw EMenuError("Stream read error");
+    if (got == 0) {
+      FEnd = true;
+      if (held == 0) break;
+      if (held == FBuffer.size()) FBuffer.resize(held + 1);
+      FBuffer[held] = '\n';
+      FLastLineEnd = held++;
+      FAddedLineEnd = true;
+    } else {
+      const std::size_t lineEnd = std::string_view(FBuffer.data() + held, got).rfind('\n');
+      if (lineEnd != std::string_view::npos) FLastLineEnd = held + lineEnd;
+      held += got;
+      FRead += got;
+    }
   }
+  FText = {FBuffer.data(), held};
+  return HasLine();
 }
 
 bool TMenuTextReader::NextLine() {
-  while (FNext < FText.size()) {
+  while (HasLine() || Fill()) {
     ++FLine;
     FLineStart = FPos = FNext;
     SkipBlanks();
     if (!AtLineEnd() && Peek() != '#') return true;
     // A blank line or a comment.
-    const void* newline = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
-    FNext = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - FText.data()) + 1 : FText.size();
+    const void* lineEnd = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
+    FNext = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - FText.data()) + 1;
   }
   // The end of the text: after its last line, or at the end of a last line
   // that had no line end.
-  if (FOwnText.empty()) {
-    ++FLine;
-    FLineStart = FPos = FText.size();
-  } else {
+  if (FAddedLineEnd) {
     FLine = std::max<std::size_t>(FLine, 1);
     FPos = FText.size() - 1;
+  } else {
+    ++FLine;
+    FLineStart = FPos = FText.size();
   }
-  FNext = FText.size() + 1;  // once only
   return false;
 }
 
@@ -295,8 +333,10 @@ void TMenuTextReader::ReadButton(TCommButton& button) {
 }
 
 void TMenuTextReader::NoteName(std::int16_t value, std::string_view name) {
-  if (FSeenNames.empty()) FSeenNames.resize(std::size_t{1} << 16);
-  TSeenName& seen = FSeenNames[static_cast<std::uint16_t>(value)];
+  const auto bits = static_cast<std::uint16_t>(value);
+  auto& group = FSeenNames[bits >> 8];
+  if (!group) group = std::make_unique<TSeenGroup>();
+  TSeenName& seen = (*group)[bits & 0xFF];
   if (!seen.Seen) {
     seen = {static_cast<std::uint32_t>(FSeenText.size()), static_cast<std::uint8_t>(name.size()), true};
     FSeenText += name;
@@ -307,14 +347,15 @@ void TMenuTextReader::NoteName(std::int16_t value, std::string_view name) {
 
 bool TMenuTextReader::NamesAgree(const TRecords<TCommButton>& buttons) const {
   if (FNamesDiffer) return false;
-  for (std::size_t bits = 0; bits < FSeenNames.size(); ++bits) {
-    const TSeenName& seen = FSeenNames[bits];
-    const auto value = static_cast<std::int16_t>(bits);
-    if (seen.Seen && (value <= 0 || static_cast<std::size_t>(value) > buttons.size() ||
-                      buttons[static_cast<std::size_t>(value - 1)].Name.Text() !=
-                          std::string_view(FSeenText).substr(seen.Offset, seen.Length)))
-      return false;
-  }
+  for (std::size_t high = 0; high < FSeenNames.size(); ++high)
+    for (std::size_t low = 0; FSeenNames[high] && low < FSeenNames[high]->size(); ++low) {
+      const TSeenName& seen = (*FSeenNames[high])[low];
+      const auto value = static_cast<std::int16_t>(high << 8 | low);
+      if (seen.Seen && (value <= 0 || static_cast<std::size_t>(value) > buttons.size() ||
+                        buttons[static_cast<std::size_t>(value - 1)].Name.Text() !=
+                            std::string_view(FSeenText).substr(seen.Offset, seen.Length)))
+        return false;
+    }
   return true;
 }
 
@@ -335,17 +376,23 @@ void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
   TRecords<TCommButton> buttons;
   Parse(pages, buttons);
   if (warn && !NamesAgree(buttons)) {
-    TMenuTextReader again(FText);
-    again.FButtons = &buttons;
-    again.FWarn = &warn;
-    TRecords<TCommPage> pagesAgain;
-    TRecords<TCommButton> buttonsAgain;
-    again.Parse(pagesAgain, buttonsAgain);
+    FIn.clear();
+    if (FStart < 0 || !FIn.seekg(FStart)) {
+      warn(0, "names beside cell values differ from their buttons' names; the text cannot be read again to show where");
+    } else {
+      TMenuTextReader again(FIn);
+      again.FButtons = &buttons;
+      again.FWarn = &warn;
+      TRecords<TCommPage> pagesAgain;
+      TRecords<TCommButton> buttonsAgain;
+      again.Parse(pagesAgain, buttonsAgain);
+    }
   }
   menu.Assign(std::move(pages), std::move(buttons));
 }
 
 void TMenuTextReader::Parse(TRecords<TCommPage>& pages, TRecords<TCommButton>& buttons) {
+  if (Fill() && FText.starts_with("\xEF\xBB\xBF")) FNext = 3;  // a byte order mark
   Line([] { return Quote(std::string(MenuTextName) + " " + std::to_string(MenuTextVersion)); });
   Expect(MenuTextName);
   ExpectNumber(MenuTextVersion, "version");
@@ -372,7 +419,7 @@ void TMenuTextReader::Parse(TRecords<TCommPage>& pages, TRecords<TCommButton>& b
       Expect("page");
       ExpectNumber(static_cast<std::int64_t>(pages.size() + 1), "page");
       EndOfLine();
-      if (pages.empty()) pages.reserve(std::min(pageCount, (FText.size() - FPos) / MinPageText));
+      if (pages.empty() && FSize > 0) pages.reserve(std::min(pageCount, static_cast<std::size_t>(FSize) / MinPageText));
       ReadPage(pages.emplace_back());
     } else if (IsWord("button")) {
       FPos = start;
@@ -381,7 +428,8 @@ void TMenuTextReader::Parse(TRecords<TCommPage>& pages, TRecords<TCommButton>& b
       Expect("button");
       ExpectNumber(static_cast<std::int64_t>(buttons.size() + 1), "button");
       EndOfLine();
-      if (buttons.empty()) buttons.reserve(std::min(buttonCount, (FText.size() - FPos) / MinButtonText));
+      if (buttons.empty() && FSize > 0)
+        buttons.reserve(std::min(buttonCount, static_cast<std::size_t>(FSize) / MinButtonText));
       ReadButton(buttons.emplace_back());
     } else {
       Fail(buttons.empty() ? "expected \"page\" or \"button\"" : "expected \"button\"");

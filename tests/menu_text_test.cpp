@@ -43,7 +43,8 @@ struct TWarning {
 
 TCommButtonMenu Parse(const std::string& text, std::vector<TWarning>* warnings = nullptr) {
   TCommButtonMenu menu;
-  TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string& message) {
+  std::istringstream in(text);
+  TMenuTextReader(in).Read(menu, [&](std::size_t line, const std::string& message) {
     if (warnings) warnings->push_back({line, message});
   });
   return menu;
@@ -242,6 +243,36 @@ TEST(MenuText, NamesThatDisagreeWithTheirNumbersAreWarnings) {
   EXPECT_EQ(warnings[2].Message, R"(no button has the number 7; the name "Build" beside it is ignored)");
 }
 
+// A stream that cannot go back, as a pipe cannot: the text is read all the
+// same, and the warnings cannot be placed at their lines.
+TEST(MenuText, AStreamThatCannotGoBackGivesOneWarningWithoutALine) {
+  class TUnseekableBuf : public std::stringbuf {
+   public:
+    using std::stringbuf::stringbuf;
+
+   protected:
+    pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return -1; }
+    pos_type seekpos(pos_type, std::ios_base::openmode) override { return -1; }
+  };
+  for (const bool namesAgree : {true, false}) {
+    TUnseekableBuf buf(namesAgree ? SmallText : Edit(SmallText, "1 \"Move\" | 0", "1 \"Stop\" | 0"));
+    std::istream in(&buf);
+    TCommButtonMenu menu;
+    std::vector<TWarning> warnings;
+    TMenuTextReader(in).Read(menu, [&](std::size_t line, const std::string& message) {
+      warnings.push_back({line, message});
+    });
+    EXPECT_EQ(Save(menu), Save(SmallMenu()));
+    ASSERT_EQ(warnings.size(), namesAgree ? 0u : 1u);
+    if (!namesAgree) {
+      EXPECT_EQ(warnings[0].Line, 0u);
+      EXPECT_EQ(warnings[0].Message,
+                "names beside cell values differ from their buttons' names; the text cannot be read again to show "
+                "where");
+    }
+  }
+}
+
 TEST(MenuText, TextsThatAreNotTheFormFailWithLineAndColumn) {
   const std::string longLine = "page 1 " + std::string(4 << 20, 'x');
   struct Case {
@@ -310,6 +341,7 @@ TEST(MenuText, CountsReserveNoMoreThanTheTextHolds) {
 TEST(MenuText, AFailedReadLeavesTheMenuAsItWas) {
   TCommButtonMenu menu = SmallMenu();
   const std::string before = Save(menu);
-  EXPECT_THROW(TMenuTextReader(Edit(SmallText, "Half 255", "Half 256")).Read(menu, {}), EMenuTextError);
+  std::istringstream in(Edit(SmallText, "Half 255", "Half 256"));
+  EXPECT_THROW(TMenuTextReader(in).Read(menu, {}), EMenuTextError);
   EXPECT_EQ(Save(menu), before);
 }

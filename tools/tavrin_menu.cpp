@@ -18,7 +18,6 @@
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 #include "SheetImageCount.h"
-#include "TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -55,13 +54,19 @@ class EUsage : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The menu file at path, loaded whole. Trailing bytes are dropped, as the
-// editor drops them.
-TCommButtonMenu LoadMenu(const fs::path& path) {
+// A regular file opened for reading.
+std::ifstream OpenInput(const fs::path& path) {
   std::error_code error;
   std::ifstream in;
   if (fs::is_regular_file(path, error)) in.open(path, std::ios::binary);
   if (!in.is_open()) throw EMenuError("Cannot open file " + path.string());
+  return in;
+}
+
+// The menu file at path, loaded whole. Trailing bytes are dropped, as the
+// editor drops them.
+TCommButtonMenu LoadMenu(const fs::path& path) {
+  std::ifstream in = OpenInput(path);
   TCommButtonMenu menu;
   try {
     menu.LoadFromStream(in);
@@ -90,15 +95,17 @@ int Dump(const std::vector<std::string>& args) {
 
 int Apply(const std::vector<std::string>& args) {
   if (args.size() != 2) throw EUsage("apply takes TEXT_FILE MENU_FILE");
-  const TTextFile text(args[0]);
+  std::ifstream text = OpenInput(args[0]);
   TCommButtonMenu menu;
   try {
-    TMenuTextReader(text.Text()).Read(menu, [&](std::size_t line, const std::string& message) {
+    TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string& message) {
       std::cerr << Program << ": " << args[0] << ':' << line << ": warning: " << message << '\n';
     });
   } catch (const EMenuTextError& e) {
     throw std::runtime_error(args[0] + ':' + std::to_string(e.Line()) + ':' + std::to_string(e.Column()) + ": " +
                              e.what());
+  } catch (const EMenuError& e) {
+    throw EMenuError(args[0] + ": " + e.what());
   }
   menu.SaveToFile(args[1]);
   return 0;
