@@ -14,15 +14,11 @@ struct TIconvClose {
   void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
 };
 
-// The longest UTF-8 form that a Windows-1252 character takes (the euro
-// sign's, E2 82 AC, for one).
-constexpr std::size_t MaxForm = 3;
-
-// A lookup key for a UTF-8 form of 1..MaxForm bytes: its length and bytes.
-std::uint64_t Key(std::string_view form) {
-  std::uint64_t key = form.size();
-  for (char c : form) key = key << 8 | static_cast<std::uint8_t>(c);
-  return key;
+// The first bytes of a UTF-8 form as a number.
+std::uint32_t Bytes(std::string_view form, std::size_t count) {
+  std::uint32_t bytes = 0;
+  for (std::size_t i = 0; i < count; ++i) bytes = bytes << 8 | static_cast<std::uint8_t>(form[i]);
+  return bytes;
 }
 
 }  // namespace
@@ -32,7 +28,7 @@ const TAnsiCodec& TAnsiCodec::Windows1252() {
   return codec;
 }
 
-TAnsiCodec::TAnsiCodec() {
+TAnsiCodec::TAnsiCodec() : FByFirstTwo(std::size_t{1} << 16, -1) {
   const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
   if (cd == reinterpret_cast<iconv_t>(-1))
     throw std::runtime_error(std::string("Cannot convert from Windows-1252: ") + std::strerror(errno));
@@ -45,22 +41,31 @@ TAnsiCodec::TAnsiCodec() {
     std::size_t inLeft = 1, outLeft = sizeof out;
     if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;  // undefined
     const std::string_view form(out, static_cast<std::size_t>(outPtr - out));
-    if (form.size() > MaxForm) throw std::runtime_error("Unexpected Windows-1252 conversion");
     FDecoded[byte] = form;
-    if (byte >= 0x80) FEncoded.emplace_back(Key(form), static_cast<std::uint8_t>(byte));
+    if (byte < 0x80) continue;
+    std::int16_t& entry = FByFirstTwo[Bytes(form, 2)];
+    if (form.size() == 2) {
+      entry = static_cast<std::int16_t>(byte);
+    } else if (form.size() == 3) {
+      entry = Longer;
+      FLonger.emplace_back(Bytes(form, 3), static_cast<std::uint8_t>(byte));
+    } else {
+      throw std::runtime_error("Unexpected Windows-1252 conversion");
+    }
   }
-  std::sort(FEncoded.begin(), FEncoded.end());
+  std::sort(FLonger.begin(), FLonger.end());
 }
 
 TAnsiCodec::TEncoded TAnsiCodec::Encode(std::string_view text) const {
   if (text.empty()) return {0, 0};
   const auto first = static_cast<std::uint8_t>(text[0]);
   if (first < 0x80) return {first, 1};
-  // UTF-8 forms are prefix-free: at most one of them begins the text.
-  for (std::size_t length = 2; length <= std::min(MaxForm, text.size()); ++length) {
-    const std::uint64_t key = Key(text.substr(0, length));
-    const auto it = std::lower_bound(FEncoded.begin(), FEncoded.end(), std::make_pair(key, std::uint8_t{0}));
-    if (it != FEncoded.end() && it->first == key) return {it->second, length};
-  }
-  return {0, 0};
+  if (text.size() < 2) return {0, 0};
+  const std::int16_t entry = FByFirstTwo[Bytes(text, 2)];
+  if (entry >= 0 && entry < Longer) return {static_cast<std::uint8_t>(entry), 2};
+  if (entry != Longer || text.size() < 3) return {0, 0};
+  const std::uint32_t form = Bytes(text, 3);
+  const auto it = std::lower_bound(FLonger.begin(), FLonger.end(), std::make_pair(form, std::uint8_t{0}));
+  if (it == FLonger.end() || it->first != form) return {0, 0};
+  return {it->second, 3};
 }

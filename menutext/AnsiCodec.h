@@ -35,7 +35,13 @@ class TAnsiCodec {
   TAnsiCodec();
 
   std::array<std::string, 256> FDecoded;
-  // The bytes 0x80..0xFF that the code page defines, by the UTF-8 form of
-  // their characters (a key of its length and bytes), sorted by that key.
-  std::vector<std::pair<std::uint64_t, std::uint8_t>> FEncoded;
+  // The bytes 0x80..0xFF that the code page defines, found by the first two
+  // bytes of their characters' UTF-8 forms: the byte of a two-byte form,
+  // Longer when forms of three bytes begin so, -1 when none does. (UTF-8
+  // gives these characters two or three bytes.)
+  static constexpr std::int16_t Longer = 256;
+  std::vector<std::int16_t> FByFirstTwo;
+  // The bytes with three-byte forms, by the form's bytes as a number,
+  // sorted.
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> FLonger;
 };

@@ -204,6 +204,7 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
   SkipBlanks();
   if (Peek() != '"') Fail("expected a name in double quotes");
   // Kept in locals: the bytes written could otherwise be this object's.
+  const TAnsiCodec& codec = TAnsiCodec::Windows1252();
   const char* const text = FText.data();
   const std::size_t size = FText.size();
   std::size_t pos = FPos + 1;
@@ -234,7 +235,7 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
     } else if (byte < 0x80) {
       fail("a control character in a name; write it as \\x and two hex digits");
     } else {
-      const TAnsiCodec::TEncoded encoded = TAnsiCodec::Windows1252().Encode({text + pos, size - pos});
+      const TAnsiCodec::TEncoded encoded = codec.Encode({text + pos, size - pos});
       if (encoded.Length == 0)
         fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
       byte = encoded.Byte;
