@@ -3,30 +3,21 @@
 // that nothing is written into the build's demo folder.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 
 #include "DemoGame.h"
+#include "TestSupport.h"
 
 class TBenchDemo {
  public:
-  TBenchDemo() {
-    std::string name = (std::filesystem::temp_directory_path() / "tavrin-bench-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-    Dir = name;
-    WriteDemoGame(Dir);
-  }
-  ~TBenchDemo() { std::filesystem::remove_all(Dir); }
-  TBenchDemo(const TBenchDemo&) = delete;
-  TBenchDemo& operator=(const TBenchDemo&) = delete;
+  TBenchDemo() { WriteDemoGame(Dir()); }
 
-  std::filesystem::path Interface() const { return Dir / "interface"; }
+  const std::filesystem::path& Dir() const { return FFolder.Path(); }
+  std::filesystem::path Interface() const { return Dir() / "interface"; }
   std::filesystem::path Sheet(const char* faction) const { return Interface() / "SGUI" / faction / "buttons.png"; }
 
-  std::filesystem::path Dir;
+ private:
+  test::TempDir FFolder;
 };
 
 // The one demo folder of this run.

@@ -11,15 +11,15 @@
 
 namespace {
 
-void BM_LoadButtonIcons(benchmark::State& state) {
+void BM_LoadIconSheets(benchmark::State& state) {
   const TBenchDemo& demo = Demo();
   for (auto _ : state) {
     TPngImageList amer, arab, rus;
-    LoadButtonIcons(demo.Dir, amer, arab, rus);
+    LoadIconSheets(demo.Dir(), amer, arab, rus);
     benchmark::DoNotOptimize(rus.Count());
   }
 }
-BENCHMARK(BM_LoadButtonIcons)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIconSheets)->Unit(benchmark::kMillisecond);
 
 // The same three files, each decoded whole into a buffer of 8-bit RGBA
 // taken for it (not zeroed first), with tRNS applied as the editor does.

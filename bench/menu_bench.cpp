@@ -5,7 +5,6 @@
 // The files lie on a memory file system when there is one (/dev/shm), so
 // that the disk's writeback does not blur the figures.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -13,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +41,7 @@ const TMenuFile& MenuFile(std::int32_t pages, std::int32_t buttons) {
   std::memcpy(file.Bytes.data(), &pages, 4);
   std::memcpy(file.Bytes.data() + 4, &buttons, 4);
   for (std::size_t i = 0; i < body; ++i) file.Bytes[8 + i] = static_cast<char>(i * 131 >> 3);
-  file.Path = Scratch().Dir / ("menu-" + std::to_string(pages) + "-" + std::to_string(buttons) + ".dat");
+  file.Path = Scratch() / ("menu-" + std::to_string(pages) + "-" + std::to_string(buttons) + ".dat");
   std::ofstream(file.Path, std::ios::binary).write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
   return file;
 }
@@ -111,7 +109,7 @@ void BM_SaveToStream(benchmark::State& state) {
     std::ifstream in(file.Path, std::ios::binary);
     menu.LoadFromStream(in);
   }
-  const fs::path out = Scratch().Dir / "saved.dat";
+  const fs::path out = Scratch() / "saved.dat";
   for (auto _ : state) {
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);
     menu.SaveToStream(stream);
@@ -124,7 +122,7 @@ BENCHMARK(BM_SaveToStream)->Apply(LargeMenus);
 // The same bytes from memory with one write.
 void BM_PlainWrite(benchmark::State& state) {
   const TMenuFile& file = FileOf(state);
-  const fs::path out = Scratch().Dir / "written.dat";
+  const fs::path out = Scratch() / "written.dat";
   for (auto _ : state) {
     std::ofstream stream(out, std::ios::binary | std::ios::trunc);
     stream.write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));

@@ -91,8 +91,8 @@ const TFiles& Files(const benchmark::State& state) {
   files.MenuBytes = std::move(menuBytes).str();
   files.TextBytes = std::move(textBytes).str();
   const std::string name = (kind == Sound ? "sound-" : "noise-") + std::to_string(count);
-  files.Menu = Scratch().Dir / (name + ".dat");
-  files.Text = Scratch().Dir / (name + ".txt");
+  files.Menu = Scratch() / (name + ".dat");
+  files.Text = Scratch() / (name + ".txt");
   std::ofstream(files.Menu, std::ios::binary).write(files.MenuBytes.data(), std::streamsize(files.MenuBytes.size()));
   std::ofstream(files.Text, std::ios::binary).write(files.TextBytes.data(), std::streamsize(files.TextBytes.size()));
   return files;
@@ -112,7 +112,7 @@ void Account(benchmark::State& state, const TFiles& files) {
 // write of the output's bytes from memory.
 void PlainIO(benchmark::State& state, const TFiles& files, const fs::path& in, std::size_t inSize,
              const std::string& outBytes) {
-  const fs::path out = Scratch().Dir / "written";
+  const fs::path out = Scratch() / "written";
   for (auto _ : state) {
     std::ifstream input(in, std::ios::binary);
     const auto bytes = std::make_unique_for_overwrite<char[]>(inSize);
@@ -129,7 +129,7 @@ void PlainIO(benchmark::State& state, const TFiles& files, const fs::path& in, s
 
 void BM_Dump(benchmark::State& state) {
   const TFiles& files = Files(state);
-  const fs::path out = Scratch().Dir / "dumped.txt";
+  const fs::path out = Scratch() / "dumped.txt";
   for (auto _ : state) {
     TCommButtonMenu menu;
     std::ifstream in(files.Menu, std::ios::binary);
@@ -149,7 +149,7 @@ BENCHMARK(BM_DumpPlainIO)->Apply(Menus);
 
 void BM_Apply(benchmark::State& state) {
   const TFiles& files = Files(state);
-  const fs::path out = Scratch().Dir / "applied.dat";
+  const fs::path out = Scratch() / "applied.dat";
   for (auto _ : state) {
     std::ifstream text(files.Text, std::ios::binary);
     TCommButtonMenu menu;

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Application.h"
 #include "BenchDemo.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
 #include "PagePreview.h"
 #include "PreviewLabel.h"
-#include "TavrinApplication.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
 
   TApplication app(argc, argv);
   FrmMain = new TFrmMain;
-  FrmMain->FormCreate(Demo().Dir);
+  FrmMain->FormCreate(Demo().Dir());
   FrmMain->show();
   QCoreApplication::processEvents();
   PrepareWorstPage();

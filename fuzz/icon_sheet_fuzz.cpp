@@ -1,32 +1,17 @@
 // An icon sheet as the editor takes it: decoded from a file by the program's
 // own loader and cut into icons.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <string_view>
 
+#include "FuzzCheck.h"
 #include "IconSheet.h"
-
-namespace {
-
-void Expect(bool condition) {
-  if (!condition) std::abort();
-}
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
+#include "MemoryReadBuf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // fmemopen takes no empty buffer (the tests try an empty sheet file).
-  if (size == 0) return 0;
-  const std::unique_ptr<std::FILE, TFileCloser> file(fmemopen(const_cast<std::uint8_t*>(data), size, "rb"));
-  Expect(file != nullptr);
+  TMemoryReadBuf file(std::string_view(reinterpret_cast<const char*>(data), size));
   TIconSheet sheet;
   try {
-    sheet = ReadIconSheet(file.get(), "buttons.png");
+    sheet = ReadIconSheet(file, "buttons.png");
   } catch (const EImageError&) {
     return 0;
   }

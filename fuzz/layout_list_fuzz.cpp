@@ -1,19 +1,11 @@
 // The layout list as the editor takes it: read into the icon table through
 // the program's own reader, then the default menu built on what it placed.
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string_view>
 
 #include "CommPanelButtons.h"
-
-namespace {
-
-void Expect(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ClearButtonLayout();

@@ -9,35 +9,13 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "FuzzCheck.h"
+#include "MemoryReadBuf.h"
+#include "MenuBytes.h"
 #include "PagePreview.h"
+#include "TestSupport.h"
 
 namespace {
-
-// Reads bytes but cannot tell their size, as a pipe cannot: the load then
-// takes its memory in steps.
-class UnseekableBuf : public std::streambuf {
- public:
-  explicit UnseekableBuf(std::string& bytes) { setg(bytes.data(), bytes.data(), bytes.data() + bytes.size()); }
-};
-
-std::string Load(TCommButtonMenu& menu, std::istream& in) {
-  try {
-    menu.LoadFromStream(in);
-  } catch (const EMenuError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-std::string Save(const TCommButtonMenu& menu) {
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
-}
-
-void Expect(bool condition) {
-  if (!condition) std::abort();
-}
 
 // Image lists of different lengths, so that an image index can lie inside
 // one list and past another.
@@ -61,15 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TCommButtonMenu menu;
   std::istringstream file(bytes);
-  const std::string error = Load(menu, file);
-  const std::string saved = Save(menu);
+  const std::string error = test::ErrorText([&] { menu.LoadFromStream(file); });
+  const std::string saved = test::Save(menu);
 
-  // Through a stream that cannot tell its size: the same error, the same store.
+  // Through a stream that cannot tell its size, as a pipe cannot, so that
+  // the load takes its memory in steps: the same error, the same store.
   TCommButtonMenu piped;
-  UnseekableBuf pipeBuf(bytes);
+  TMemoryReadBuf pipeBuf(bytes);
   std::istream pipe(&pipeBuf);
-  Expect(Load(piped, pipe) == error);
-  Expect(Save(piped) == saved);
+  Expect(test::ErrorText([&] { piped.LoadFromStream(pipe); }) == error);
+  Expect(test::Save(piped) == saved);
 
   // The store holds the file's records as they lie: a complete file comes
   // back byte for byte, without what follows its last record; a damaged one
@@ -93,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TPreviewImage canvas;
   for (int i = 0; i < menu.PageCount(); ++i)
     for (int variant = 0; variant < VariantCount; ++variant)
-      ComposePreview(canvas, menu, menu.Pages(i), variant, ListForVariant(variant, lists.Amer, lists.Arab, lists.Rus));
+      ComposePreview(canvas, menu, menu.Pages(i), variant,
+                     VariantImageList(variant, lists.Amer, lists.Arab, lists.Rus));
   return 0;
 }

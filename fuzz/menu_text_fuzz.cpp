@@ -4,30 +4,21 @@
 // file, when it loads, comes back from its text byte for byte.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 
 #include "CommPanelButtons.h"
+#include "FuzzCheck.h"
+#include "MenuBytes.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 
 namespace {
 
-void Expect(bool condition) {
-  if (!condition) std::abort();
-}
-
 std::string Dump(const TCommButtonMenu& menu) {
   std::ostringstream out;
   TMenuTextWriter(out).Write(menu);
-  return out.str();
-}
-
-std::string Save(const TCommButtonMenu& menu) {
-  std::ostringstream out;
-  menu.SaveToStream(out);
   return out.str();
 }
 
@@ -50,7 +41,7 @@ void ExpectRoundTrip(const TCommButtonMenu& menu) {
   const std::string text = Dump(menu);
   TCommButtonMenu back;
   Expect(Read(text, back));
-  Expect(Save(back) == Save(menu));
+  Expect(test::Save(back) == test::Save(menu));
   Expect(Dump(back) == text);
 }
 

@@ -4,16 +4,15 @@
 // each integer across line ends, an integer is at most 32 non-blank
 // characters, the name is the rest of the line, and a Ctrl-Z byte ends the
 // file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <istream>
 #include <streambuf>
 #include <string>
 
+#include "FileHandle.h"
+#include "FileReadBuf.h"
 #include "Ident.h"
+#include "MemoryReadBuf.h"
 
 bool LayoutLoaded = false;
 
@@ -54,11 +53,11 @@ int HexDigit(char c) {
 }
 
 // The text of one integer: a decimal number with an optional sign in the
-// signed 32-bit range, or "$" / "0x" (also "0X") and one to eight hexadecimal
-// digits without a sign, whose 32 bits are read as a signed value.
+// signed 32-bit range, or "$" / "0x" (a small x only) and one to eight
+// hexadecimal digits without a sign, whose 32 bits are read as a signed value.
 bool ParseInteger(std::string_view text, std::int32_t& value) {
   const bool dollar = text.starts_with('$');
-  const bool zeroX = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const bool zeroX = text.starts_with("0x");
   if (dollar || zeroX) {
     const std::string_view digits = text.substr(dollar ? 1 : 2);
     if (digits.empty() || digits.size() > 8) return false;
@@ -90,9 +89,11 @@ bool ParseInteger(std::string_view text, std::int32_t& value) {
   return true;
 }
 
-class LayoutReader {
+// One reading of the list: the position in the input, and the name of the
+// line being read, kept in bounded memory.
+class TLayoutReader {
  public:
-  explicit LayoutReader(std::streambuf& buf) : buf_(buf) { name_.reserve(MaxNameKept); }
+  explicit TLayoutReader(std::streambuf& buf) : FBuf(buf) { FName.reserve(MaxNameKept); }
 
   void Run() {
     // The end-of-file test skips nothing: a single blank still makes a line.
@@ -103,7 +104,7 @@ class LayoutReader {
       if (!ReadInteger(position) || !ReadInteger(kind) || !ReadInteger(imageIndex))
         throw EInOutError(InOutInvalidNumericInput);
       const bool kept = ReadName();
-      const std::int32_t row = kept ? FindIconByName(name_) : -1;
+      const std::int32_t row = kept ? FindIconByName(FName) : -1;
       if (row >= 0) Apply(IconTable[static_cast<std::size_t>(row)], position, kind, imageIndex);
     }
   }
@@ -112,15 +113,15 @@ class LayoutReader {
   // The next byte 0..255, or EndOfInput at the end or at a Ctrl-Z, which is
   // never consumed, so the end stays.
   int Peek() {
-    if (atEnd_) return EndOfInput;
-    const Traits::int_type c = buf_.sgetc();
+    if (FAtEnd) return EndOfInput;
+    const Traits::int_type c = FBuf.sgetc();
     if (Traits::eq_int_type(c, Traits::eof()) || c == CtrlZ) {
-      atEnd_ = true;
+      FAtEnd = true;
       return EndOfInput;
     }
     return static_cast<int>(c);
   }
-  void Consume() { buf_.sbumpc(); }
+  void Consume() { FBuf.sbumpc(); }
 
   // Skips blanks, line ends included, then takes at most 32 non-blank
   // characters; the blank after them stays. At the end of the input the
@@ -141,11 +142,11 @@ class LayoutReader {
     return ParseInteger({text, length}, value);
   }
 
-  // Reads the rest of the line into name_, leaving out every CR and trimming
+  // Reads the rest of the line into FName, leaving out every CR and trimming
   // the blanks at both ends, then consumes the LF. Returns false when the
-  // trimmed name is longer than MaxNameKept: name_ then holds only a part.
+  // trimmed name is longer than MaxNameKept: FName then holds only a part.
   bool ReadName() {
-    name_.clear();
+    FName.clear();
     std::string blanks;          // blanks after the last non-blank kept...
     std::size_t blankCount = 0;  // ...and how many there were
     bool tooLong = false;
@@ -154,20 +155,20 @@ class LayoutReader {
       Consume();
       if (c == '\r' || tooLong) continue;
       if (IsBlank(c)) {
-        if (!name_.empty()) {
+        if (!FName.empty()) {
           ++blankCount;
           if (blanks.size() < MaxNameKept) blanks.push_back(static_cast<char>(c));
         }
         continue;
       }
-      if (name_.size() + blankCount + 1 > MaxNameKept) {
+      if (FName.size() + blankCount + 1 > MaxNameKept) {
         tooLong = true;
         continue;
       }
-      name_ += blanks;  // all of them: blankCount < MaxNameKept here
+      FName += blanks;  // all of them: blankCount < MaxNameKept here
       blanks.clear();
       blankCount = 0;
-      name_.push_back(static_cast<char>(c));
+      FName.push_back(static_cast<char>(c));
     }
     if (c == '\n') Consume();
     return !tooLong;
@@ -177,58 +178,30 @@ class LayoutReader {
     // Truncating division and remainder, in 64 bits so that no position
     // overflows.
     const std::int64_t cell = std::int64_t{position} - 1;
-    icon.Col = static_cast<std::int32_t>(cell % 3) + (kind == 2 ? 18 : 0);
+    icon.Col = static_cast<std::int32_t>(cell % 3) + (kind == 2 ? TIconEntry::RightHalfColumn : 0);
     icon.Row = static_cast<std::int32_t>(cell / 3);
-    icon.Width = kind == 0 ? 36 : 18;
-    icon.Height = 36;
+    icon.Width = kind == 0 ? TIconEntry::FullWidth : TIconEntry::HalfWidth;
+    icon.Height = TIconEntry::PlacedHeight;
     icon.ImageIndex = imageIndex;
     icon.State.Defined = true;
   }
 
-  std::streambuf& buf_;
-  bool atEnd_ = false;
-  std::string name_;
+  std::streambuf& FBuf;
+  bool FAtEnd = false;
+  std::string FName;
 };
 
-// Reads a file descriptor; a failed read throws "I/O error 100".
-class FileReadBuf : public std::streambuf {
- public:
-  explicit FileReadBuf(int fd) : fd_(fd) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return Traits::to_int_type(*gptr());
-    ssize_t n;
-    do n = ::read(fd_, buffer_, sizeof buffer_);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) throw EInOutError(InOutReadFault);
-    if (n == 0) return Traits::eof();
-    setg(buffer_, buffer_, buffer_ + n);
-    return Traits::to_int_type(*gptr());
-  }
-
- private:
-  int fd_;
-  char buffer_[1 << 16];
-};
-
-// Serves bytes in memory without copying them.
-class MemoryReadBuf : public std::streambuf {
- public:
-  explicit MemoryReadBuf(std::string_view bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // only ever read
-    setg(begin, begin, begin + bytes.size());
-  }
-};
-
+// The code of a failed open: the system's reason (errno) as the I/O error
+// codes have it. A folder, a pipe or a device in place of the file is
+// refused as "File access denied".
 int OpenErrorCode(int error, const std::filesystem::path& file) {
   switch (error) {
     case ENOENT: {
       // "File not found" when the folder is there, else "Invalid filename".
-      std::filesystem::path folder = file.parent_path();
-      if (folder.empty()) folder = ".";
-      struct stat info;
-      return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? InOutFileNotFound : InOutPathNotFound;
+      std::error_code ignored;
+      return std::filesystem::is_directory(file.has_parent_path() ? file.parent_path() : ".", ignored)
+                 ? InOutFileNotFound
+                 : InOutPathNotFound;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -244,48 +217,12 @@ int OpenErrorCode(int error, const std::filesystem::path& file) {
   }
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  // Closes the file; false when the system reports an error.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// Opens the layout list for reading. Only a regular file is read: a folder,
-// a pipe or a device at the path is refused as "File access denied" (a pipe
-// or a device could block or never end). O_NONBLOCK keeps the open itself
-// from waiting on a pipe.
-int OpenLayoutFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) throw EInOutError(OpenErrorCode(errno, file));
-  struct stat info;
-  const int code = ::fstat(fd, &info) != 0 ? InOutReadFault : S_ISREG(info.st_mode) ? 0 : InOutAccessDenied;
-  if (code != 0) {
-    ::close(fd);
-    throw EInOutError(code);
-  }
-  return fd;
-}
-
 }  // namespace
 
 void ReadButtonLayout(std::istream& in) {
   std::streambuf* buf = in.rdbuf();
   if (buf == nullptr) throw EInOutError(InOutReadFault);
-  LayoutReader reader(*buf);
+  TLayoutReader reader(*buf);
   try {
     reader.Run();
   } catch (const std::ios_base::failure&) {
@@ -294,15 +231,16 @@ void ReadButtonLayout(std::istream& in) {
 }
 
 void ReadButtonLayout(std::string_view bytes) {
-  MemoryReadBuf buf(bytes);
-  LayoutReader(buf).Run();
+  TMemoryReadBuf buf(bytes);
+  TLayoutReader(buf).Run();
 }
 
 void LoadButtonLayout(const std::filesystem::path& layoutFile) {
   if (LayoutLoaded) return;
   LayoutLoaded = true;  // before the file is opened: a failed attempt is never repeated
-  FileHandle file(OpenLayoutFile(layoutFile));
-  FileReadBuf buf(file.Get());
+  TFileHandle file = OpenRegularFile(layoutFile);
+  if (!file) throw EInOutError(OpenErrorCode(errno, layoutFile));
+  TFileReadBuf buf(file.Get());
   std::istream in(&buf);
   ReadButtonLayout(in);
   if (!file.Close()) throw EInOutError(InOutReadFault);

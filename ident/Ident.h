@@ -14,14 +14,16 @@
 
 // A set of icon ids 0..239 as 30 bytes: bit id mod 8 of byte id div 8.
 struct TIconSet {
-  std::array<std::uint8_t, 30> Bits{};
+  static constexpr int Capacity = 240;  // ids 0..239
+
+  std::array<std::uint8_t, Capacity / 8> Bits{};
 
   constexpr TIconSet() = default;
   constexpr TIconSet(std::initializer_list<std::uint8_t> ids) {
     for (std::uint8_t id : ids) Bits[id / 8] |= static_cast<std::uint8_t>(1u << (id % 8));
   }
   constexpr bool Contains(int id) const {
-    return id >= 0 && id < 240 && (Bits[static_cast<std::size_t>(id / 8)] >> (id % 8) & 1) != 0;
+    return id >= 0 && id < Capacity && (Bits[static_cast<std::size_t>(id / 8)] >> (id % 8) & 1) != 0;
   }
   constexpr TIconSet operator|(const TIconSet& other) const {
     TIconSet result = *this;
@@ -37,12 +39,20 @@ struct TIconState {
 };
 
 struct TIconEntry {
+  static constexpr int LastId = 238;  // the ids are 0..238
+
+  // The placement values the layout list gives.
+  static constexpr std::int32_t RightHalfColumn = 18;  // added to the Col of a right-half button
+  static constexpr std::int32_t FullWidth = 36;        // a whole-cell button's Width
+  static constexpr std::int32_t HalfWidth = 18;        // a half button's Width, left or right
+  static constexpr std::int32_t PlacedHeight = 36;     // every placed button's Height
+
   std::uint8_t Id;
   std::int32_t Tech;  // research number 1..72, 0 on other icons
   std::string_view Name;
   TIconState State;
   // Placement from the layout list: Col 0..2 for a whole or left-half
-  // button, 18..20 for a right-half one; Width 36 whole, 18 half.
+  // button, RightHalfColumn + 0..2 for a right-half one.
   std::int32_t Col;
   std::int32_t Row;
   std::int32_t Width;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -17,12 +16,6 @@ struct TIconImage {
 };
 
 static_assert(std::is_trivially_copyable_v<TIconImage>);
-
-// An error of the icon imagery; what() is the message shown to the user.
-class EImageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // An ordered list of icon images; an image's position is its image index.
 class TPngImageList {

@@ -2,19 +2,36 @@
 #include "IconSheet.h"
 
 #include <spng.h>
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "FileHandle.h"
+#include "FileReadBuf.h"
+
 namespace {
 
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+std::string ImageErrorText(int code, const std::string& file, const std::string& detail) {
+  switch (code) {
+    case ImageCannotOpenFile: return "Cannot open file " + file;
+    case ImageCannotDecode: return "The icon sheet " + file + " cannot be read: " + detail;
+    case ImageTooNarrow:
+      return "The icon sheet " + file + " is " + detail + " pixels wide; it must be at least " +
+             std::to_string(MinSheetWidth) + " pixels wide";
+    case ImageTooLarge: return "The icon sheet " + file + " is too large: " + detail + " pixels";
+  }
+  return "Image error " + std::to_string(code);
+}
+
+}  // namespace
+
+EImageError::EImageError(int code, const std::string& file, const std::string& detail)
+    : std::runtime_error(ImageErrorText(code, file, detail)), ErrorCode(code) {}
+
+namespace {
+
 struct TSpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
@@ -25,43 +42,49 @@ std::string FullPath(const std::filesystem::path& file) {
   return (error ? file : full).string();
 }
 
-// Opens a regular file for reading; a folder in its place cannot be opened
-// either.
-std::unique_ptr<std::FILE, TFileCloser> OpenSheet(const std::filesystem::path& file) {
-  std::unique_ptr<std::FILE, TFileCloser> f(std::fopen(file.c_str(), "rb"));
-  struct stat status;
-  if (!f || fstat(fileno(f.get()), &status) != 0 || !S_ISREG(status.st_mode))
-    throw EImageError("Cannot open file " + FullPath(file));
-  return f;
+// The decoder's reads, from the sheet's stream buffer. Nothing may be
+// thrown through the decoder: a failed read is its stream error.
+int ReadSheetBytes(spng_ctx*, void* buf, void* dst, std::size_t length) {
+  try {
+    const std::streamsize n =
+        static_cast<std::streambuf*>(buf)->sgetn(static_cast<char*>(dst), static_cast<std::streamsize>(length));
+    return static_cast<std::size_t>(n) == length ? 0 : SPNG_IO_EOF;
+  } catch (...) {
+    return SPNG_IO_ERROR;
+  }
 }
 
 // The pixels of one cut column in a row of a TIconSheet.
 constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
 
-void Check(int result) {
-  if (result != SPNG_OK) throw EImageError(spng_strerror(result));
+// A failure of the decoder, in its own words, naming the sheet.
+void Check(int result, const std::string& name) {
+  if (result != SPNG_OK) throw EImageError(ImageCannotDecode, name, spng_strerror(result));
+}
+
+// A decoder reading the sheet from the buffer, with the sheet's header read.
+std::unique_ptr<spng_ctx, TSpngFree> OpenDecoder(std::streambuf& file, const std::string& name, spng_ihdr& ihdr) {
+  std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
+  if (!ctx) throw std::bad_alloc();
+  Check(spng_set_png_stream(ctx.get(), ReadSheetBytes, &file), name);
+  Check(spng_set_chunk_limits(ctx.get(), MaxSheetChunkBytes, MaxSheetChunkBytes), name);
+  Check(spng_get_ihdr(ctx.get(), &ihdr), name);
+  return ctx;
 }
 
 }  // namespace
 
-TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
-  const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
-  if (!ctx) throw std::bad_alloc();
-  spng_ctx* c = ctx.get();
-  Check(spng_set_png_file(c, file));
-  Check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
-
+TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   spng_ihdr ihdr;
-  Check(spng_get_ihdr(c, &ihdr));
+  const std::unique_ptr<spng_ctx, TSpngFree> ctx = OpenDecoder(file, name, ihdr);
+  spng_ctx* c = ctx.get();
   if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
-    throw EImageError("The icon sheet " + name + " is " + std::to_string(ihdr.width) +
-                      " pixels wide; it must be at least " + std::to_string(MinSheetWidth) + " pixels wide");
+    throw EImageError(ImageTooNarrow, name, std::to_string(ihdr.width));
   std::size_t decodedBytes;
   const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
   if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
-    throw EImageError("The icon sheet " + name + " is too large: " + std::to_string(ihdr.width) + " x " +
-                      std::to_string(ihdr.height) + " pixels");
-  Check(sized);
+    throw EImageError(ImageTooLarge, name, std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height));
+  Check(sized, name);
 
   TIconSheet sheet;
   sheet.Width = static_cast<int>(ihdr.width);
@@ -83,19 +106,19 @@ TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
   auto inSheet = [&](std::uint32_t y, int column) {
     return sheet.Rgba.data() + y * TIconSheet::RowBytes + static_cast<std::size_t>(column) * HalfRow;
   };
-  Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+  Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE), name);
   for (;;) {
     spng_row_info row;
-    Check(spng_get_row_info(c, &row));
+    Check(spng_get_row_info(c, &row), name);
     const bool used = row.row_num < rowsUsed;
     for (int column = 0; interlaced && used && column < SheetColumns; ++column)
       std::memcpy(inScratch(column), inSheet(row.row_num, column), HalfRow);
     const int decoded = spng_decode_row(c, scratch.data(), scratch.size());
-    if (decoded != SPNG_EOI) Check(decoded);
+    if (decoded != SPNG_EOI) Check(decoded, name);
     for (int column = 0; used && column < SheetColumns; ++column)
       std::memcpy(inSheet(row.row_num, column), inScratch(column), HalfRow);
     if (decoded == SPNG_EOI) {
-      Check(spng_decode_chunks(c));
+      Check(spng_decode_chunks(c), name);
       break;
     }
     if (!interlaced && row.row_num + 1 == rowsUsed) break;
@@ -104,7 +127,19 @@ TIconSheet ReadIconSheet(std::FILE* file, const std::string& name) {
 }
 
 TIconSheet ReadIconSheet(const std::filesystem::path& file) {
-  return ReadIconSheet(OpenSheet(file).get(), FullPath(file));
+  const TFileHandle handle = OpenRegularFile(file);
+  if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
+  TFileReadBuf buf(handle.Get());
+  return ReadIconSheet(buf, FullPath(file));
+}
+
+int SheetImageCount(const std::filesystem::path& file) {
+  const TFileHandle handle = OpenRegularFile(file);
+  if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
+  TFileReadBuf buf(handle.Get());
+  spng_ihdr ihdr;
+  OpenDecoder(buf, FullPath(file), ihdr);
+  return SheetColumns * static_cast<int>(ihdr.height / IconSize);
 }
 
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {
@@ -132,8 +167,7 @@ void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list) {
     for (int band = 0; band < sheet.Bands; ++band) list.Add(CutIcon(sheet, column, band));
 }
 
-void LoadButtonIcons(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab,
-                     TPngImageList& rus) {
+void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus) {
   const std::filesystem::path sgui = appDir / "interface" / "SGUI";
   LoadIconSheet(sgui / "Amer" / "buttons.png", amer);
   LoadIconSheet(sgui / "Arab" / "buttons.png", arab);

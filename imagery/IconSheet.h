@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@ constexpr std::uint64_t MaxSheetBytes = std::uint64_t{256} << 20;
 // keeps them although the icons never need them.
 constexpr std::size_t MaxSheetChunkBytes = std::size_t{64} << 20;
 
+// The errors of reading a sheet. The text of each, which what() gives and
+// the user sees, names the sheet's file:
+constexpr int ImageCannotOpenFile = 1;  // "Cannot open file <file>"
+constexpr int ImageCannotDecode = 2;    // "The icon sheet <file> cannot be read: <the decoder's words>"
+constexpr int ImageTooNarrow = 3;       // "The icon sheet <file> is <width> pixels wide; it must be at least 287 ..."
+constexpr int ImageTooLarge = 4;        // "The icon sheet <file> is too large: <width> x <height> pixels"
+
+class EImageError : public std::runtime_error {
+ public:
+  // detail: the decoder's words, the width, or width and height as
+  // "<width> x <height>".
+  EImageError(int code, const std::string& file, const std::string& detail = {});
+  int ErrorCode;
+};
+
 // A decoded sheet, as far as the icons need it: the pixels of its two cut
 // columns in 8-bit RGBA. Each of the Bands * 41 rows holds the 41 pixels of
 // column 0, then the 41 pixels of column 1.
@@ -40,15 +56,21 @@ struct TIconSheet {
 // Decodes a sheet file. Sheets of any PNG colour type and bit depth are
 // converted to 8-bit RGBA (alpha 255 where the sheet has none, tRNS applied);
 // no gamma or colour conversion. Throws EImageError: "Cannot open file %s"
-// with the full path, the decoder's own text for a broken PNG, or a message
-// naming the file for a sheet narrower than 287 pixels or larger than
-// MaxSheetBytes decoded. Chunks beyond MaxSheetChunkBytes fail with the
-// decoder's text.
+// with the full path, also when the path is not a regular file (a folder, a
+// pipe: never waited on); or a message naming the file, with the decoder's
+// own words for a broken PNG (chunks beyond MaxSheetChunkBytes included),
+// for a sheet narrower than 287 pixels or larger than MaxSheetBytes decoded.
 TIconSheet ReadIconSheet(const std::filesystem::path& file);
-// The same, from a file open for reading at its start (a sheet held in
-// memory too, through fmemopen); name stands for the file in the messages.
-// The file is read as far as the decoding needs and is left open.
-TIconSheet ReadIconSheet(std::FILE* file, const std::string& name);
+// The same, from a stream buffer at the file's start (a sheet held in memory
+// too); name stands for the file in the messages. The buffer is read as far
+// as the decoding needs.
+TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name);
+
+// The number of icon images that the sheet file yields, 2 * (height div
+// 41), from its PNG header alone: nothing of the image is decoded. Throws
+// EImageError as ReadIconSheet does for a file that cannot be opened or
+// whose header cannot be read.
+int SheetImageCount(const std::filesystem::path& file);
 
 // The icon at column 0..1 of band 0..Bands-1, its colour and alpha copied
 // exactly. Other arguments throw std::out_of_range.
@@ -62,4 +84,4 @@ void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list);
 // The three sheets "interface/SGUI/{Amer,Arab,Rus}/buttons.png" under appDir,
 // in this order, into the three lists. An error ends the loading at once; the
 // lists keep the images of the sheets loaded before it.
-void LoadButtonIcons(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus);
+void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus);

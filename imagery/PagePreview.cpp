@@ -76,15 +76,15 @@ void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCo
   DrawCells(canvas, menu, page, variant, halve, list, nullptr);
 }
 
-const TPngImageList& ListForVariant(int variant, const TPngImageList& amer, const TPngImageList& arab,
-                                    const TPngImageList& rus) {
+const TPngImageList& VariantImageList(int variant, const TPngImageList& amer, const TPngImageList& arab,
+                                      const TPngImageList& rus) {
   switch (variant) {
     case 0:
     case 3: return rus;
     case 1: return amer;
     case 2: return arab;
   }
-  throw std::out_of_range("ListForVariant: no variant " + std::to_string(variant));
+  throw std::out_of_range("VariantImageList: no variant " + std::to_string(variant));
 }
 
 void ComposePreview(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPage& page, int variant,

@@ -39,8 +39,8 @@ void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCo
 
 // The image list a variant draws from: American for 1, Arabian for 2,
 // Russian for 0 (Nature) and 3. Other variants throw std::out_of_range.
-const TPngImageList& ListForVariant(int variant, const TPngImageList& amer, const TPngImageList& arab,
-                                    const TPngImageList& rus);
+const TPngImageList& VariantImageList(int variant, const TPngImageList& amer, const TPngImageList& arab,
+                                      const TPngImageList& rus);
 
 // The whole preview: cleared, then the parent page (when Parent is a page
 // number of the menu) with halved alpha, then the page itself.

@@ -7,12 +7,33 @@
 #include <new>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "CommPanelButtons.h"
 
 namespace {
 
-[[noreturn]] void ReadError() { throw EMenuError("Stream read error"); }
+std::string MenuErrorText(int code, const std::filesystem::path& file) {
+  switch (code) {
+    case MenuStreamReadError: return "Stream read error";
+    case MenuStreamWriteError: return "Stream write error";
+    case MenuRangeCheckError: return "Range check error";
+    case MenuOutOfMemory: return "Out of memory";
+    case MenuCannotOpenFile: return "Cannot open file " + file.string();
+    case MenuCannotCreateFile: return "Cannot create file " + file.string();
+    case MenuNoProgramFolder: return "Cannot find the program's folder";
+  }
+  return "Menu error " + std::to_string(code);
+}
+
+}  // namespace
+
+EMenuError::EMenuError(int code, const std::filesystem::path& file)
+    : std::runtime_error(MenuErrorText(code, file)), ErrorCode(code) {}
+
+namespace {
+
+[[noreturn]] void ReadError() { throw EMenuError(MenuStreamReadError); }
 
 std::int32_t ReadCount(std::istream& stream) {
   char bytes[4];
@@ -28,7 +49,7 @@ std::int32_t ReadCount(std::istream& stream) {
 template <class T>
 void CheckCount(std::int32_t count) {
   if (count < 0 || count > std::numeric_limits<std::int32_t>::max() / static_cast<std::int32_t>(sizeof(T)))
-    throw EMenuError("Range check error");
+    throw EMenuError(MenuRangeCheckError);
 }
 
 // The bytes left in the stream, when the stream can tell.
@@ -51,9 +72,9 @@ void Grow(TRecords<T>& records, std::size_t size) {
   try {
     records.resize(size);
   } catch (const std::bad_alloc&) {
-    throw EMenuError("Out of memory");
+    throw EMenuError(MenuOutOfMemory);
   } catch (const std::length_error&) {
-    throw EMenuError("Out of memory");
+    throw EMenuError(MenuOutOfMemory);
   }
 }
 
@@ -120,5 +141,11 @@ void TCommButtonMenu::SaveToStream(std::ostream& stream) const {
   WriteRecords(stream, FPages);
   WriteRecords(stream, FButtons);
   stream.flush();
-  if (!stream) throw EMenuError("Stream write error");
+  if (!stream) throw EMenuError(MenuStreamWriteError);
+}
+
+void TCommButtonMenu::SetCell(TCommPage& page, int variant, int cell, int slot, int button) {
+  if (button < std::numeric_limits<std::int16_t>::min() || button > std::numeric_limits<std::int16_t>::max())
+    throw EMenuError(MenuRangeCheckError);
+  page.Cells[variant][cell][slot] = static_cast<std::int16_t>(button);
 }

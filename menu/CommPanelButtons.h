@@ -14,10 +14,21 @@
 #include "CommRecords.h"
 #include "Ident.h"
 
-// An error of the menu store; what() is the message shown to the user.
+// The errors of the menu store. The text of each, which what() gives and
+// the user sees:
+constexpr int MenuStreamReadError = 1;   // "Stream read error": a short read
+constexpr int MenuStreamWriteError = 2;  // "Stream write error": a short write
+constexpr int MenuRangeCheckError = 3;   // "Range check error": a bad count or cell value
+constexpr int MenuOutOfMemory = 4;       // "Out of memory": records that cannot be allocated
+constexpr int MenuCannotOpenFile = 5;    // "Cannot open file <file>"
+constexpr int MenuCannotCreateFile = 6;  // "Cannot create file <file>"
+constexpr int MenuNoProgramFolder = 7;   // "Cannot find the program's folder"
+
 class EMenuError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // file is named by the errors of a file only.
+  explicit EMenuError(int code, const std::filesystem::path& file = {});
+  int ErrorCode;
 };
 
 // The allocator of the record arrays. Records that an array grows by
@@ -80,6 +91,11 @@ class TCommButtonMenu {
   // cannot be written or flushed in full.
   void SaveToFile(const std::filesystem::path& path) const;
 
+  // Puts a button number into a slot of a page's cell, as an edit does:
+  // "Range check error" when it does not fit the cell's signed 16 bits,
+  // and the cell keeps its value. The indexes are not checked.
+  static void SetCell(TCommPage& page, int variant, int cell, int slot, int button);
+
   // 0-based access, not range-checked: keep i below the count.
   TCommPage& Pages(int i) { return FPages[static_cast<std::size_t>(i)]; }
   const TCommPage& Pages(int i) const { return FPages[static_cast<std::size_t>(i)]; }
@@ -120,17 +136,18 @@ extern TCommButtonMenu* CommButtonMenu;
 // InterfaceDir / MenuFileName, the layout list InterfaceDir / LayoutFileName.
 extern std::filesystem::path InterfaceDir;
 
-// The folder of the running executable: the link /proc/self/exe resolved,
-// cut before its last separator. Never the current directory.
-std::filesystem::path ExecutableDir();
+// The folder of the running executable, which was started as argv0: its
+// path (ExecutablePath: /proc/self/exe, else argv0) cut before the last
+// separator. Never the current directory. Empty when it cannot be found,
+// which InitCommButtons reports.
+std::filesystem::path ExecutableDir(const char* argv0);
 
 // Sets InterfaceDir to appDir / "interface", creates the store (releasing
 // one that a previous call left) and loads it with LoadFromFile. Errors go on
 // to the caller; the store exists even then (empty or partly read), and the
-// save at exit is then skipped.
+// save at exit is then skipped. An empty appDir (the program's folder was not
+// found) fails with "Cannot find the program's folder" and creates no store.
 void InitCommButtons(const std::filesystem::path& appDir);
-// InitCommButtons(ExecutableDir()).
-void InitCommButtons();
 // The shutdown step. When the store was loaded or built without error:
 // creates InterfaceDir with its parents (a failure shows only as the save's
 // failure) and saves the store to InterfaceDir / MenuFileName. Then releases

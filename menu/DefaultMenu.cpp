@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int RightHalfColumn = 18;  // Col of a right-half button is column + 18
-
 TCommButton DefaultButton(const TIconEntry& icon) {
   TCommButton button{};  // zero-filled: the bytes after each text stay zero
   button.Name.Assign(icon.Name);
@@ -16,7 +14,7 @@ TCommButton DefaultButton(const TIconEntry& icon) {
   button.Param2 = static_cast<std::int16_t>(icon.Param2);
   button.IconId = icon.Id;
   button.NextPage = icon.NextPageId != 0 ? static_cast<std::uint16_t>(PageIndexById(icon.NextPageId)) : 0;
-  button.Half = icon.Width == 18 ? 1 : 0;
+  button.Half = icon.Width == TIconEntry::HalfWidth ? 1 : 0;
   button.ImageIndex = static_cast<std::uint16_t>(icon.ImageIndex);
   if (icon.Tech > 0) button.TechText.Assign(std::to_string(icon.Tech));
   button.Tech = static_cast<std::int16_t>(icon.Tech);
@@ -27,13 +25,13 @@ TCommButton DefaultButton(const TIconEntry& icon) {
 }  // namespace
 
 void TCommButtonMenu::PlaceIcons(TCommPage& page, const TIconSet& icons) {
-  for (int id = 0; id <= 238; ++id) {
+  for (int id = 0; id <= TIconEntry::LastId; ++id) {
     if (!icons.Contains(id)) continue;
     const std::int32_t button = IconIndexById(static_cast<std::uint8_t>(id));
     if (button == 0) continue;
     const TIconEntry& icon = IconTable[static_cast<std::size_t>(button - 1)];
-    const bool rightHalf = icon.Col >= RightHalfColumn;
-    const std::int32_t column = rightHalf ? icon.Col - RightHalfColumn : icon.Col;
+    const bool rightHalf = icon.Col >= TIconEntry::RightHalfColumn;
+    const std::int32_t column = rightHalf ? icon.Col - TIconEntry::RightHalfColumn : icon.Col;
     // Only positions 1..9 of the layout list give a cell of the grid; any
     // other placement is skipped.
     if (icon.Row < 0 || icon.Row > 2 || column < 0 || column > 2) continue;

@@ -179,5 +179,5 @@ void TMenuTextWriter::Write(const TCommButtonMenu& menu) {
 
   Flush();
   FOut.flush();
-  if (!FOut) throw EMenuError("Stream write error");
+  if (!FOut) throw EMenuError(MenuStreamWriteError);
 }

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace test {
+
 TRgba SheetPixel(int x, int y, int seed) {
   return {static_cast<std::uint8_t>(x * 3 + y + seed * 50), static_cast<std::uint8_t>(y * 5 + x / 7 + seed),
           static_cast<std::uint8_t>((x ^ y) + seed * 90), static_cast<std::uint8_t>(x + 2 * y + seed)};
@@ -65,3 +67,5 @@ std::string PngStart(std::uint32_t width, std::uint32_t height) {
   return std::string("\x89PNG\r\n\x1a\n", 8) +
          PngChunk("IHDR", Be32(width) + Be32(height) + std::string("\x08\x06\x00\x00\x00", 5));
 }
+
+}  // namespace test

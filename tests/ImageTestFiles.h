@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace test {
+
 using TRgba = std::array<std::uint8_t, 4>;
 
 // The pixel at x, y of a test sheet: every sample varies with x and y, and
@@ -30,3 +32,5 @@ std::string EncodeSheet(int width, int height, int seed = 0, bool interlaced = f
 std::string PngChunk(const std::string& type, const std::string& data);
 // The signature and the IHDR chunk of an 8-bit RGBA image.
 std::string PngStart(std::uint32_t width, std::uint32_t height);
+
+}  // namespace test

@@ -27,13 +27,13 @@ namespace test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with its
-// contents at the end of the test. Its mode is 0755 so that an unprivileged
-// child can reach what lies in it.
+// A fresh folder in base (the system's temporary folder unless given),
+// removed with its contents at the end of the test or benchmark. Its mode is
+// 0755 so that an unprivileged child can reach what lies in it.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavrin-test-XXXXXX").string();
+  explicit TempDir(const fs::path& base = fs::temp_directory_path()) {
+    std::string pattern = (base / "tavrin-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     fs::permissions(path_, fs::perms(0755));

@@ -8,7 +8,6 @@
 #include "DemoGame.h"
 #include "IconSheet.h"
 #include "Ident.h"
-#include "ImageTestFiles.h"
 #include "TestSupport.h"
 
 TEST(DemoLayout, NamesEveryReachableIconOnceWithItsOwnTile) {
@@ -75,7 +74,7 @@ TEST(DemoGame, WritesALayoutListAndThreeSheetsTheEditorCuts) {
   EXPECT_EQ(count, DemoLayout().size());
 
   TPngImageList amer, arab, rus;
-  LoadButtonIcons(game.Path(), amer, arab, rus);
+  LoadIconSheets(game.Path(), amer, arab, rus);
   for (const TPngImageList* list : {&amer, &arab, &rus}) {
     ASSERT_EQ(list->Count(), 2 * DemoBands);
     EXPECT_GE(list->Count(), 300);

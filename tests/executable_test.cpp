@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,18 +91,30 @@ std::string Bytes(const Record& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
 }
 
+// The default menu built from the demo layout list, with the layout state
+// as at start before and after.
 std::string DefaultMenu() {
   test::ResetLayout();
   TCommButtonMenu menu;
   menu.BuildDefault(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
-  std::ostringstream out;
-  menu.SaveToStream(out);
-  return out.str();
+  test::ResetLayout();
+  return test::Save(menu);
+}
+
+// In a child: /proc hidden under an empty folder, in a mount namespace of
+// its own, as in a container or a chroot without it. False when the system
+// does not allow it.
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
 }
 
 struct Options {
   bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
+  bool hideProc = false;                 // run without /proc
+  const char* argv0 = nullptr;           // the path it is started as; null: its own path
+  const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
 };
 
 class Executable : public ::testing::Test {
@@ -121,14 +137,22 @@ class Executable : public ::testing::Test {
   // Starts the editor on the offscreen platform, its standard error into a
   // pipe (a file would be cut by a file-size limit); -1 when it cannot start.
   pid_t Start(const Options& options = {}) {
-    std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen"};
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0) env.emplace_back(*e);
+    // The offscreen platform, or the X display of the options.
+    std::vector<std::string> env;
+    if (!options.display)
+      env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    else if (*options.display)
+      env.push_back(std::string("DISPLAY=") + options.display);
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      const bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=");
+      if (!entry.starts_with("QT_QPA_PLATFORM=") && !(display && options.display)) env.emplace_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     const std::string exe = (game_ / "tavrin").string();
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(options.argv0 ? options.argv0 : exe.c_str()), nullptr};
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) return -1;
     const pid_t pid = fork();
@@ -143,6 +167,7 @@ class Executable : public ::testing::Test {
     // SIGXFSZ keeps its default action: the editor must ignore it itself.
     if (options.fileSizeLimit != RLIM_INFINITY) test::LimitFileSize(options.fileSizeLimit, false);
     if (options.unprivileged && !test::DropPrivileges()) _exit(126);
+    if (options.hideProc && !HideProc()) _exit(126);
     execve(exe.c_str(), argv, envp.data());
     _exit(127);
   }
@@ -210,6 +235,100 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::ReadFile(MenuFile()), expected);
   }
+}
+
+// The exit code of an orderly end without /proc: the leak checker of the
+// sanitizer build needs /proc (its options too), and without it turns the
+// end into exit code 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int ExitWithoutProc = 1;
+#else
+constexpr int ExitWithoutProc = 0;
+#endif
+
+// Without /proc the editor finds its folder by the path it was started as.
+// When that names nothing either, the start-up error is shown in the box and
+// the editor goes on, empty, and ends in order without writing anything.
+TEST_F(Executable, WithoutProcTheFolderComesFromTheStartedPath) {
+  if (test::InChild([] { return std::string(HideProc() && !fs::exists("/proc/self") ? "yes" : "no"); }) != "yes")
+    GTEST_SKIP() << "/proc cannot be hidden here";
+  Options found;
+  found.hideProc = true;
+  int status = RunUntil(SIGTERM, found);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), ExitWithoutProc) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
+
+  fs::remove(MenuFile());
+  Options lost = found;
+  lost.argv0 = "no-such-program";
+  status = RunUntil(SIGTERM, lost);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), ExitWithoutProc) << Errors();
+  EXPECT_FALSE(fs::exists(MenuFile()));
+}
+
+// Without a display, or with one that cannot be reached, the editor says
+// how to run it in one line and ends with 2, having loaded and written
+// nothing.
+TEST_F(Executable, NoDisplayIsToldInOneLine) {
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X9999"));
+  const std::string listing = test::Listing(Interface());
+  for (const char* display : {"", ":9999"}) {
+    SCOPED_TRACE(std::string("DISPLAY=") + display);
+    const pid_t pid = Start({.display = display});
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string exe = (game_ / "tavrin").string();
+    EXPECT_EQ(Errors(), "tavrin: cannot open a display; run it under Xvfb: xvfb-run -a " + exe + "\n");
+    EXPECT_EQ(test::Listing(Interface()), listing);
+  }
+}
+
+// scripts/run looks for a display before it sets up or builds anything: a
+// copy of it alone, with no set-up script or sources beside it, already
+// says that there is none, and goes on to the set-up only when the display
+// it names is listening (here, a socket of the test's own in the abstract
+// namespace, as X servers make).
+TEST(RunScript, ChecksTheDisplayFirst) {
+  test::TempDir clone;
+  fs::create_directories(clone / "scripts");
+  fs::copy_file(RUN_SCRIPT, clone / "scripts" / "run");
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X9999"));
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = std::string(1, '\0') + "/tmp/.X11-unix/X9998";
+  std::memcpy(address.sun_path, name.data(), name.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), offsetof(sockaddr_un, sun_path) + name.size()), 0);
+  ASSERT_EQ(listen(listening, 1), 0);
+
+  const struct {
+    const char* display;
+    bool stops;
+  } cases[] = {{"", true}, {":9999", true}, {":9999.0", true}, {":9998", false}, {":9998.0", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("DISPLAY=") + c.display);
+    const std::string command = "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                (*c.display ? "DISPLAY=" + std::string(c.display) : std::string("-u DISPLAY")) +
+                                " sh " + (clone / "scripts" / "run").string() + " 2>&1";
+    FILE* run = popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string output;
+    for (char chunk[256]; std::fgets(chunk, sizeof chunk, run);) output += chunk;
+    const int status = pclose(run);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (c.stops) {
+      EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+      EXPECT_NE(output.find("run it under Xvfb with: xvfb-run -a scripts/run\n"), std::string::npos) << output;
+      EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    } else {
+      EXPECT_NE(output.find("scripts/setup: not found"), std::string::npos) << output;
+    }
+  }
+  close(listening);
 }
 
 TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -11,6 +13,13 @@
 #include "IconSheet.h"
 #include "ImageTestFiles.h"
 #include "TestSupport.h"
+
+using test::EncodePng;
+using test::EncodeSheet;
+using test::PngChunk;
+using test::PngStart;
+using test::SheetPixel;
+using test::TRgba;
 
 namespace {
 
@@ -43,13 +52,15 @@ void ExpectSheetIcons(const TPngImageList& list, int first, int bands, int seed)
     }
 }
 
+// The message of the error that loading the sheet raises, "" when none.
 std::string LoadError(const std::filesystem::path& file, TPngImageList& list) {
-  try {
-    LoadIconSheet(file, list);
-  } catch (const EImageError& e) {
-    return e.what();
-  }
-  return "no error";
+  return test::ErrorText([&] { LoadIconSheet(file, list); });
+}
+
+// The message for a sheet that the decoder refuses: the sheet's full path,
+// then the decoder's words.
+std::string CannotRead(const std::filesystem::path& file, int spngError) {
+  return "The icon sheet " + std::filesystem::absolute(file).string() + " cannot be read: " + spng_strerror(spngError);
 }
 
 // Where the checksums of a PNG's chunks of this type lie.
@@ -141,7 +152,7 @@ TEST(IconSheet, RowsBelowTheLastBandAreNotRead) {
       LoadIconSheet(dir.Path() / "cut.png", list);
       ExpectSheetIcons(list, 0, 2, 0);
     } else {
-      EXPECT_EQ(LoadError(dir.Path() / "cut.png", list), spng_strerror(SPNG_IO_EOF));
+      EXPECT_EQ(LoadError(dir.Path() / "cut.png", list), CannotRead(dir.Path() / "cut.png", SPNG_IO_EOF));
       EXPECT_EQ(list.Count(), 0);
     }
   }
@@ -248,10 +259,10 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
       {"missing.png", std::nullopt, false, "Cannot open file " + full + "/missing.png"},
       {"folder.png", std::nullopt, true, "Cannot open file " + full + "/folder.png"},
       {"text.png", "A text file with enough bytes for a signature and a header chunk.", false,
-       spng_strerror(SPNG_ESIGNATURE)},
-      {"empty.png", "", false, spng_strerror(SPNG_IO_EOF)},
-      {"corrupt.png", corrupt, false, spng_strerror(SPNG_ECHUNK_CRC)},
-      {"corrupt-end.png", corruptEnd, false, spng_strerror(SPNG_ECHUNK_CRC)},
+       CannotRead(p / "text.png", SPNG_ESIGNATURE)},
+      {"empty.png", "", false, CannotRead(p / "empty.png", SPNG_IO_EOF)},
+      {"corrupt.png", corrupt, false, CannotRead(p / "corrupt.png", SPNG_ECHUNK_CRC)},
+      {"corrupt-end.png", corruptEnd, false, CannotRead(p / "corrupt-end.png", SPNG_ECHUNK_CRC)},
       {"narrow.png", EncodeSheet(286, 82), false,
        "The icon sheet " + full + "/narrow.png is 286 pixels wide; it must be at least 287 pixels wide"},
       // 287 x 233900 RGBA is just over 256 MiB; the file holds no image data.
@@ -268,6 +279,22 @@ TEST(IconSheet, BadSheetsFailWithAMessageAndAppendNothing) {
     list.Add(Filled(1));
     EXPECT_EQ(LoadError(p / c.name, list), c.message);
     EXPECT_EQ(list.Count(), 1);
+  }
+}
+
+// Only a regular file is read as a sheet: a pipe (which could keep the
+// start-up waiting for a writer forever) or a device is refused at once.
+TEST(IconSheet, PipeOrDeviceIsRefusedWithoutWaiting) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0644), 0);
+  for (const std::filesystem::path& file : {dir / "pipe.png", std::filesystem::path("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    const std::string result = test::InChild([&] {
+      ::alarm(10);  // a child that waits on the pipe ends here
+      TPngImageList list;
+      return LoadError(file, list) + "; " + std::to_string(list.Count());
+    });
+    EXPECT_EQ(result, "Cannot open file " + std::filesystem::absolute(file).string() + "; 0");
   }
 }
 
@@ -307,7 +334,7 @@ TEST(IconSheet, ChunksBesideTheImageTakeBoundedMemory) {
       LoadIconSheet(dir.Path() / "sheet.png", list);
       ExpectSheetIcons(list, 0, 1, 0);
     } else {
-      EXPECT_EQ(LoadError(dir.Path() / "sheet.png", list), spng_strerror(SPNG_ECHUNK_LIMITS));
+      EXPECT_EQ(LoadError(dir.Path() / "sheet.png", list), CannotRead(dir.Path() / "sheet.png", SPNG_ECHUNK_LIMITS));
     }
   }
 }
@@ -323,27 +350,27 @@ TEST(IconSheet, CutIconRejectsPlacesOutsideTheSheet) {
     EXPECT_THROW(CutIcon(sheet, column, band), std::out_of_range) << column << " " << band;
 }
 
-TEST(LoadButtonIcons, CutsTheThreeSheetsIntoTheirLists) {
+TEST(LoadIconSheets, CutsTheThreeSheetsIntoTheirLists) {
   test::TempDir game;
   const std::filesystem::path sgui = game.Path() / "interface" / "SGUI";
   test::WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
   test::WriteFile(sgui / "Arab" / "buttons.png", EncodeSheet(287, 130, 2));
   test::WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(300, 41, 3));
   TPngImageList amer, arab, rus;
-  LoadButtonIcons(game.Path(), amer, arab, rus);
+  LoadIconSheets(game.Path(), amer, arab, rus);
   ExpectSheetIcons(amer, 0, 2, 1);
   ExpectSheetIcons(arab, 0, 3, 2);
   ExpectSheetIcons(rus, 0, 1, 3);
 }
 
-TEST(LoadButtonIcons, StopsAtTheFirstSheetThatFailsKeepingEarlierImages) {
+TEST(LoadIconSheets, StopsAtTheFirstSheetThatFailsKeepingEarlierImages) {
   test::TempDir game;
   const std::filesystem::path sgui = game.Path() / "interface" / "SGUI";
   test::WriteFile(sgui / "Amer" / "buttons.png", EncodeSheet(287, 82, 1));
   test::WriteFile(sgui / "Rus" / "buttons.png", EncodeSheet(287, 82, 3));
   TPngImageList amer, arab, rus;
   try {
-    LoadButtonIcons(game.Path(), amer, arab, rus);
+    LoadIconSheets(game.Path(), amer, arab, rus);
     FAIL() << "no error";
   } catch (const EImageError& e) {
     EXPECT_EQ(std::string(e.what()),

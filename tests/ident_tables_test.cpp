@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -20,7 +21,54 @@ std::vector<int> Members(const TIconSet& set) {
 
 const TPageEntry& PageWithId(std::uint8_t id) { return PageTable[static_cast<std::size_t>(PageIndexById(id) - 1)]; }
 
+// The lines of a file of table rows written down apart from the code.
+std::vector<std::string> RowLines(const std::string& name) {
+  std::ifstream in(std::string(TAVRIN_TEST_DATA) + "/" + name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string IdList(const TIconSet& set) {
+  std::string text;
+  for (int id : Members(set)) text += " " + std::to_string(id);
+  return text;
+}
+
+// Every row of a table rendered in the form of its data file (the row's
+// number, then its fields), compared line by line, so that a wrong name or
+// number names its row.
+template <class Table, class Render>
+void ExpectRows(const Table& table, Render render, const std::string& file) {
+  const std::vector<std::string> expected = RowLines(file);
+  ASSERT_EQ(table.size(), expected.size()) << file;
+  for (std::size_t row = 0; row < table.size(); ++row)
+    EXPECT_EQ(std::to_string(row) + " " + render(table[row]), expected[row]) << file;
+}
+
 }  // namespace
+
+TEST(IconTable, EveryRowAsWrittenDown) {
+  ExpectRows(
+      IconTable,
+      [](const TIconEntry& icon) {
+        return std::to_string(icon.Id) + " \"" + std::string(icon.Name) + "\" tech " + std::to_string(icon.Tech) +
+               " param1 " + std::to_string(icon.Param1) + " param2 " + std::to_string(icon.Param2) + " next " +
+               std::to_string(icon.NextPageId);
+      },
+      "icon_rows.txt");
+}
+
+TEST(PageTable, EveryRowAsWrittenDown) {
+  ExpectRows(
+      PageTable,
+      [](const TPageEntry& page) {
+        return std::to_string(page.Id) + " \"" + std::string(page.Name) + "\" parent " + std::to_string(page.ParentId) +
+               " tags " + std::to_string(page.Tag1) + " " + std::to_string(page.Tag2) + " icons" + IdList(page.Icons) +
+               " extra" + IdList(page.ExtraIcons);
+      },
+      "page_rows.txt");
+}
 
 TEST(IconTable, IdsAreAPermutationOfZeroTo238) {
   std::set<int> ids;

@@ -257,7 +257,8 @@ TEST_F(LayoutList, IntegerSyntax) {
       {"$000000001", false, 0},  // nine digits
       {"$100000000", false, 0},
       {"0x1F", true, 31},
-      {"0X1f", true, 31},
+      {"0X1f", false, 0},  // the prefix is "0x" only
+      {"0X1F", false, 0},
       {"0xFFFFFFFE", true, -2},
       {"0x00000000", true, 0},
       {"0x000000000", false, 0},

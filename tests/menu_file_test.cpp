@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "MemoryReadBuf.h"
 #include "MenuBytes.h"
 #include "TestSupport.h"
 
@@ -21,29 +22,6 @@ using test::Noise;
 using test::Save;
 
 namespace {
-
-std::string ErrorOf(TCommButtonMenu& menu, const std::string& bytes) {
-  std::istringstream in(bytes);
-  try {
-    menu.LoadFromStream(in);
-  } catch (const EMenuError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-// A stream buffer that reads from a string but cannot tell its size, as a
-// pipe cannot.
-class UnseekableBuf : public std::stringbuf {
- public:
-  using std::stringbuf::stringbuf;
-
- protected:
-  pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override {
-    return pos_type(off_type(-1));
-  }
-  pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
-};
 
 // A stream buffer that takes at most `room` bytes, like a full disk.
 class FullDiskBuf : public std::streambuf {
@@ -181,7 +159,7 @@ TEST(MenuFile, ShortFilesFailWithReadErrorKeepingCompleteRecords) {
       SCOPED_TRACE(c.name + (seekable ? ", seekable" : ", unseekable"));
       TCommButtonMenu menu;
       std::istringstream seekIn(c.bytes);
-      UnseekableBuf pipeBuf(c.bytes);
+      TMemoryReadBuf pipeBuf(c.bytes);  // cannot tell its size, as a pipe cannot
       std::istream pipeIn(&pipeBuf);
       std::istream& in = seekable ? static_cast<std::istream&>(seekIn) : pipeIn;
       try {
@@ -219,7 +197,8 @@ TEST(MenuFile, BadCountsFailWithRangeCheckError) {
   };
   for (const Case& c : cases) {
     TCommButtonMenu menu;
-    EXPECT_EQ(ErrorOf(menu, Header(c.pages, c.buttons) + Noise(199, 4)), c.error)
+    std::istringstream in(Header(c.pages, c.buttons) + Noise(199, 4));
+    EXPECT_EQ(test::ErrorText([&] { menu.LoadFromStream(in); }), c.error)
         << c.pages << " pages, " << c.buttons << " buttons";
     if (std::string(c.error) == "Range check error") {
       EXPECT_EQ(menu.PageCount(), 0);
@@ -234,7 +213,7 @@ TEST(MenuFile, BadCountsFailWithRangeCheckError) {
   test::CapAddressSpace(64 << 20);
   TCommButtonMenu menu;
   std::istringstream seekIn(file);
-  UnseekableBuf pipeBuf(file);
+  TMemoryReadBuf pipeBuf(file);  // cannot tell its size, as a pipe cannot
   std::istream pipeIn(&pipeBuf);
   std::istream& in = seekable ? static_cast<std::istream&>(seekIn) : pipeIn;
   try {
@@ -297,4 +276,25 @@ TEST(MenuFile, ShortWriteFailsWithWriteError) {
   std::ostream out(&roomy);
   menu.SaveToStream(out);
   EXPECT_EQ(roomy.written, file);
+}
+
+TEST(MenuRecords, SetCellKeepsToTheCellsSixteenBits) {
+  TCommPage page{};
+  struct Case {
+    int button;
+    bool fits;
+  } cases[] = {{0, true},
+               {239, true},
+               {INT16_MAX, true},
+               {INT16_MIN, true},
+               {INT16_MAX + 1, false},
+               {INT16_MIN - 1, false},
+               {1 << 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    page.Cells[2][4][1] = 7;
+    const std::string error = test::ErrorText([&] { TCommButtonMenu::SetCell(page, 2, 4, 1, c.button); });
+    EXPECT_EQ(error, c.fits ? "" : "Range check error");
+    EXPECT_EQ(+page.Cells[2][4][1], c.fits ? c.button : 7);
+  }
 }

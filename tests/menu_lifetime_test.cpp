@@ -344,10 +344,18 @@ TEST_F(MenuLifetime, DoneWithoutAStoreDoesNothing) {
   EXPECT_EQ(test::Listing(Interface()), "");
 }
 
+TEST_F(MenuLifetime, UnknownProgramFolderIsAnErrorAndNoStore) {
+  EXPECT_EQ(test::ErrorText([] { InitCommButtons({}); }), "Cannot find the program's folder");
+  EXPECT_EQ(CommButtonMenu, nullptr);
+  EXPECT_FALSE(LayoutLoaded);
+  EXPECT_NO_THROW(DoneCommButtons());
+  EXPECT_EQ(test::Listing(Interface()), "");
+}
+
 TEST_F(MenuLifetime, ExecutableDirIsTheFolderOfTheRunningProgram) {
   const fs::path here = fs::current_path();
   fs::current_path(game_.Path());
-  const fs::path dir = ExecutableDir();
+  const fs::path dir = ExecutableDir("no-such-program");  // the system's link wins
   fs::current_path(here);
   EXPECT_TRUE(dir.is_absolute());
   EXPECT_TRUE(fs::is_regular_file(dir / "core_tests")) << dir;

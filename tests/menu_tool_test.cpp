@@ -242,9 +242,9 @@ TEST_F(MenuTool, CheckListsEachBrokenReference) {
 
   // Sheets of 4, 2 and 6 images, no more than their headers.
   const fs::path game = Path("game");
-  test::WriteFile(game / "interface/SGUI/Amer/buttons.png", PngStart(287, 82));
-  test::WriteFile(game / "interface/SGUI/Arab/buttons.png", PngStart(287, 81));
-  test::WriteFile(game / "interface/SGUI/Rus/buttons.png", PngStart(287, 246));
+  test::WriteFile(game / "interface/SGUI/Amer/buttons.png", test::PngStart(287, 82));
+  test::WriteFile(game / "interface/SGUI/Arab/buttons.png", test::PngStart(287, 81));
+  test::WriteFile(game / "interface/SGUI/Rus/buttons.png", test::PngStart(287, 246));
 
   const struct {
     std::vector<std::string> args;

@@ -249,12 +249,12 @@ TEST_F(PagePreviewTest, DrawPageCellsIgnoresAVariantOutsideTheFour) {
   }
 }
 
-TEST(ListForVariant, NatureAndRussianShareTheRussianIcons) {
+TEST(VariantImageList, NatureAndRussianShareTheRussianIcons) {
   const TPngImageList amer, arab, rus;
-  EXPECT_EQ(&ListForVariant(0, amer, arab, rus), &rus);
-  EXPECT_EQ(&ListForVariant(1, amer, arab, rus), &amer);
-  EXPECT_EQ(&ListForVariant(2, amer, arab, rus), &arab);
-  EXPECT_EQ(&ListForVariant(3, amer, arab, rus), &rus);
-  EXPECT_THROW(ListForVariant(4, amer, arab, rus), std::out_of_range);
-  EXPECT_THROW(ListForVariant(-1, amer, arab, rus), std::out_of_range);
+  EXPECT_EQ(&VariantImageList(0, amer, arab, rus), &rus);
+  EXPECT_EQ(&VariantImageList(1, amer, arab, rus), &amer);
+  EXPECT_EQ(&VariantImageList(2, amer, arab, rus), &arab);
+  EXPECT_EQ(&VariantImageList(3, amer, arab, rus), &rus);
+  EXPECT_THROW(VariantImageList(4, amer, arab, rus), std::out_of_range);
+  EXPECT_THROW(VariantImageList(-1, amer, arab, rus), std::out_of_range);
 }

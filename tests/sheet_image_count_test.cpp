@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "IconImage.h"
+#include "IconSheet.h"
 #include "ImageTestFiles.h"
-#include "SheetImageCount.h"
 #include "TestSupport.h"
 
 // The count comes from the header alone: most of these files hold no image
@@ -20,14 +19,14 @@ TEST(SheetImageCount, TwoImagesPerWholeBandOfTheHeader) {
     std::optional<std::string> bytes;
     std::string result;  // the count, or the error's text
   } cases[] = {
-      {"decodable.png", EncodeSheet(287, 100), "4"},
-      {"no-band.png", PngStart(287, 40), "0"},
-      {"one-band.png", PngStart(287, 41), "2"},
-      {"tall.png", PngStart(50, 2147483647), "104755298"},
+      {"decodable.png", test::EncodeSheet(287, 100), "4"},
+      {"no-band.png", test::PngStart(287, 40), "0"},
+      {"one-band.png", test::PngStart(287, 41), "2"},
+      {"tall.png", test::PngStart(50, 2147483647), "104755298"},
       {"missing.png", std::nullopt, "Cannot open file " + full + "/missing.png"},
       {"folder.png", std::nullopt, "Cannot open file " + full + "/folder.png"},
       {"text.png", "A text file with enough bytes for a signature and a header chunk.",
-       (dir / "text.png").string() + ": " + spng_strerror(SPNG_ESIGNATURE)},
+       "The icon sheet " + full + "/text.png cannot be read: " + spng_strerror(SPNG_ESIGNATURE)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

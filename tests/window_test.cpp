@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <array>
 #include <functional>
 
+#include "Application.h"
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
@@ -20,7 +22,6 @@
 #include "MenuBytes.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
-#include "TavrinApplication.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -67,17 +68,22 @@ void AnswerNextBox(std::function<void(const QMessageBox&)> read) {
   poll->start(5);
 }
 
-// A press and a release of a mouse button at a position of the widget, sent
-// through the application's event dispatch. (QTest's own clicks take the
-// point (0, 0) to mean the widget's centre.)
-void Click(QWidget* widget, Qt::MouseButton button, QPoint at, bool press = true) {
-  const QPointF local(at), global(widget->mapToGlobal(at));
-  if (press) {
-    QMouseEvent down(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-  }
-  QMouseEvent up(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(widget, &up);
+// The mouse as Qt delivers it: presses and releases go to the top-level
+// window at window coordinates, and Qt's dispatch finds the widget that
+// gets them. Positions are given in a widget's own pixels.
+QPoint InWindow(const QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
+
+void Press(const QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QTest::mousePress(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
+}
+
+void Release(const QWidget* widget, Qt::MouseButton button, QPoint at) {
+  QTest::mouseRelease(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
+}
+
+void Click(const QWidget* widget, Qt::MouseButton button, QPoint at) {
+  Press(widget, button, at);
+  Release(widget, button, at);
 }
 
 }  // namespace
@@ -107,18 +113,22 @@ class TestFrmMain : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
   }
 
+  // Chooses a line of a list or a thumbnail with a click of the mouse on it.
+  static void ClickItem(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row));
+    Click(list->viewport(), Qt::LeftButton, list->visualItemRect(list->item(row)).center());
+  }
+
   void ChoosePage(const QString& name) {
     const int row = RowOf(FrmMain->PageList, name);
     QVERIFY(row >= 0);
-    FrmMain->PageList->setCurrentRow(row);
+    ClickItem(FrmMain->PageList, row);
+    QCOMPARE(FrmMain->PageList->currentRow(), row);
   }
 
-  // Chooses a thumbnail with a click of the mouse on it.
   void ChooseThumbnail(int position) {
-    QListWidget* view = FrmMain->ButtonListView;
-    view->scrollToItem(view->item(position));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(position)).center());
-    QCOMPARE(view->currentRow(), position);
+    ClickItem(FrmMain->ButtonListView, position);
+    QCOMPARE(FrmMain->ButtonListView->currentRow(), position);
   }
 
   // Each preview with the faction of the sheet it draws from: the Nature
@@ -131,6 +141,15 @@ class TestFrmMain : public QObject {
   }
 
   static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
+
+  // Starts, and chooses the page "Human" and the thumbnail "Crawl", the
+  // button that the tests of the previews place.
+  void StartPlacing() {
+    MakeGame();
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    ChooseThumbnail(Button(QStringLiteral("Crawl")));
+  }
 
  private slots:
   void init() {
@@ -193,6 +212,88 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->ComboBox1->count(), 0);
   }
 
+  // Each word of the heading stands over its preview, starting where its
+  // panel starts, in the window's own font and in others.
+  void headingWordsStandOverTheirPanels_data() {
+    QTest::addColumn<QString>("family");  // empty: the window's own font
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("the window's font") << QString() << 0;
+    QTest::newRow("a larger serif font") << "DejaVu Serif" << 12;
+    QTest::newRow("a small fixed-pitch font") << "DejaVu Sans Mono" << 7;
+  }
+
+  void headingWordsStandOverTheirPanels() {
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    MakeGame();
+    Start();
+    QLabel* heading = FrmMain->Label3;
+    if (!family.isEmpty()) heading->setFont(QFont(family, pointSize));
+    QVERIFY(family.isEmpty() || QFontInfo(heading->font()).family() == family);
+    // The heading's row of the tab, from the heading's left edge to the
+    // tab's right edge.
+    const QRect row(heading->x(), heading->y(), FrmMain->TabSheet1->width() - heading->x(), heading->height());
+    const QImage shot = FrmMain->TabSheet1->grab(row).toImage();
+    const QColor face = shot.pixelColor(0, 0);
+    // The runs of columns with ink, apart by more than a few pixels.
+    QList<std::pair<int, int>> words;
+    for (int x = 0; x < shot.width(); ++x) {
+      bool ink = false;
+      for (int y = 0; y < shot.height() && !ink; ++y) ink = shot.pixelColor(x, y) != face;
+      if (!ink) continue;
+      if (!words.isEmpty() && x - words.back().second <= 8)
+        words.back().second = x;
+      else
+        words.append({x, x});
+    }
+    const QWidget* panels[] = {FrmMain->Panel1, FrmMain->Panel2, FrmMain->Panel3, FrmMain->Panel4};
+    QCOMPARE(words.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const int panelLeft = panels[i]->x() - heading->x(), panelRight = panelLeft + panels[i]->width();
+      QVERIFY2(std::abs(words[i].first - panelLeft) <= 2,
+               qPrintable(
+                   QStringLiteral("word %1 starts at %2, its panel at %3").arg(i).arg(words[i].first).arg(panelLeft)));
+      QVERIFY(words[i].second < panelRight);
+    }
+    // The heading is tall enough for the font and stays above the panels.
+    QVERIFY(heading->height() >= QFontMetrics(heading->font()).height());
+    QVERIFY(heading->geometry().bottom() < FrmMain->Panel1->y());
+  }
+
+  // Each panel shows one whole command-panel frame of its backdrop and
+  // nothing of a neighbouring frame: past the frame's width (that of the
+  // Nature picture, which holds one frame) the tab's face shows.
+  void backdropsShowOneFrame() {
+    MakeGame();
+    Start();
+    const int frameWidth = FrmMain->Image4->width();
+    const QWidget* panels[] = {FrmMain->Panel1, FrmMain->Panel2, FrmMain->Panel3, FrmMain->Panel4};
+    const QImage tab = FrmMain->TabSheet1->grab().toImage();
+    const QColor face = tab.pixelColor(FrmMain->Panel2->x() - 3, FrmMain->Panel2->y() + 100);  // between two panels
+    for (const QWidget* panel : panels) {
+      const QRect shown = panel->geometry();
+      QVERIFY(tab.pixelColor(shown.left() + frameWidth / 2, shown.top() + 100) != face);
+      for (int x = frameWidth; x < shown.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+          QVERIFY2(tab.pixelColor(shown.left() + x, shown.top() + y) == face,
+                   qPrintable(panel->objectName() + QStringLiteral(" at %1, %2").arg(x).arg(y)));
+    }
+  }
+
+  // The window opens centred on the screen, except that its top-left corner
+  // stays on the screen where the screen is smaller than the window: here
+  // it is centred across and starts at the top.
+  void windowOpensOnTheScreen() {
+    MakeGame();
+    Start();
+    const QRect screen = FrmMain->screen()->availableGeometry();
+    const QRect frame = FrmMain->frameGeometry();
+    QVERIFY(frame.width() < screen.width() && frame.height() > screen.height());
+    QCOMPARE(frame.top(), screen.top());
+    QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 2,
+             qPrintable(QStringLiteral("window from x %1 to %2").arg(frame.left()).arg(frame.right())));
+  }
+
   void pageChoiceShowsIdAndFourPreviews() {
     MakeGame();
     Start();
@@ -240,12 +341,9 @@ class TestFrmMain : public QObject {
     QFETCH(QPoint, at);
     QFETCH(int, cell);
     QFETCH(int, slot);
-    MakeGame();
-    Start();
-    ChoosePage(QStringLiteral("Human"));
+    StartPlacing();
     const int page = FrmMain->PageList->currentRow();
     const int button = Button(QStringLiteral("Crawl"));
-    ChooseThumbnail(button);
     const TCommPage before = CommButtonMenu->Pages(page);
 
     Click(FrmMain->PreviewImage(variant), Qt::MouseButton(mouseButton), at);
@@ -298,15 +396,78 @@ class TestFrmMain : public QObject {
     QVERIFY(StoreBytes() == start);
 
     ChoosePage(QStringLiteral("Human"));
-    // Outside the preview, as a held left button can give.
+    // The left button pressed on the preview and released outside it: the
+    // preview gets the release, at a position that names no cell.
     for (const QPoint at : {QPoint(-1, 10), QPoint(-40, 10), QPoint(123, 10), QPoint(10, 123), QPoint(10, -41)}) {
-      Click(FrmMain->PageButtonsAmer, Qt::LeftButton, at, false);
-      QVERIFY(StoreBytes() == start);
+      Press(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
+      Release(FrmMain->PageButtonsAmer, Qt::LeftButton, at);
+      QVERIFY2(StoreBytes() == start, qPrintable(QStringLiteral("released at %1, %2").arg(at.x()).arg(at.y())));
     }
     // No thumbnail chosen.
     FrmMain->ButtonListView->clearSelection();
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
     QVERIFY(StoreBytes() == start);
+  }
+
+  // Which preview a release reaches: the left button stays with the preview
+  // it was pressed on, any other button goes to the preview under the
+  // pointer, wherever it was pressed.
+  void releaseRouting_data() {
+    QTest::addColumn<QString>("pressedOn");  // a control's name; previews are pressed in cell 4
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<QString>("releasedOver");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<int>("mouseButton");
+    QTest::addColumn<int>("variant");  // whose cell 4 is written; -1 for none
+    QTest::addColumn<int>("slot");
+    const QPoint cell4(61, 61), besidePreview(3, 180);
+    // clang-format off
+    QTest::newRow("right, from one preview to another") << "PageButtonsAmer" << cell4 << "PageButtonsArab" << cell4 << int(Qt::RightButton) << 2 << 1;
+    QTest::newRow("middle, from one preview to another") << "PageButtonsRus" << cell4 << "PageButtonsNature" << cell4 << int(Qt::MiddleButton) << 0 << 1;
+    QTest::newRow("right, from a backdrop to a preview") << "Image4" << besidePreview << "PageButtonsNature" << cell4 << int(Qt::RightButton) << 0 << 1;
+    QTest::newRow("right, from the heading to a preview") << "Label3" << QPoint(3, 3) << "PageButtonsRus" << cell4 << int(Qt::RightButton) << 3 << 1;
+    QTest::newRow("right, from a preview to a backdrop") << "PageButtonsAmer" << cell4 << "Image15" << besidePreview << int(Qt::RightButton) << -1 << 0;
+    QTest::newRow("right, on one preview") << "PageButtonsAmer" << cell4 << "PageButtonsAmer" << cell4 << int(Qt::RightButton) << 1 << 1;
+    QTest::newRow("left, from one preview to another") << "PageButtonsAmer" << cell4 << "PageButtonsArab" << cell4 << int(Qt::LeftButton) << -1 << 0;
+    QTest::newRow("left, from a backdrop to a preview") << "Image4" << besidePreview << "PageButtonsNature" << cell4 << int(Qt::LeftButton) << -1 << 0;
+    QTest::newRow("left, on one preview") << "PageButtonsArab" << cell4 << "PageButtonsArab" << cell4 << int(Qt::LeftButton) << 2 << 0;
+    // clang-format on
+  }
+
+  void releaseRouting() {
+    QFETCH(QString, pressedOn);
+    QFETCH(QPoint, pressAt);
+    QFETCH(QString, releasedOver);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(int, mouseButton);
+    QFETCH(int, variant);
+    QFETCH(int, slot);
+    StartPlacing();
+    const int page = FrmMain->PageList->currentRow();
+    const int button = Button(QStringLiteral("Crawl"));
+    TCommPage expected = CommButtonMenu->Pages(page);
+    if (variant >= 0) expected.Cells[variant][4][slot] = static_cast<std::int16_t>(button);
+
+    Press(FrmMain->findChild<QWidget*>(pressedOn), Qt::MouseButton(mouseButton), pressAt);
+    Release(FrmMain->findChild<QWidget*>(releasedOver), Qt::MouseButton(mouseButton), releaseAt);
+    QVERIFY(std::memcmp(&CommButtonMenu->Pages(page), &expected, sizeof expected) == 0);
+  }
+
+  // A left press held on one preview while another button is pressed and
+  // released over a second preview: each release goes where it belongs.
+  void releasesOfTwoButtonsHeldTogether() {
+    StartPlacing();
+    const int page = FrmMain->PageList->currentRow();
+    const int button = Button(QStringLiteral("Crawl"));
+    TCommPage expected = CommButtonMenu->Pages(page);
+    expected.Cells[2][8][1] = static_cast<std::int16_t>(button);
+    expected.Cells[1][0][0] = static_cast<std::int16_t>(button);
+
+    Press(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
+    Press(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(100, 100));
+    Release(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(100, 100));
+    Release(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(10, 10));
+    QVERIFY(std::memcmp(&CommButtonMenu->Pages(page), &expected, sizeof expected) == 0);
   }
 
   void buttonDetails() {
@@ -334,12 +495,44 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
 
     // Choosing a thumbnail leaves the details and the line alone.
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet1);
     ChooseThumbnail(7);
     QCOMPARE(FrmMain->ButtonList->currentRow(), 0);
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
     // Choosing a line leaves the thumbnail alone.
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
     FrmMain->ButtonList->setCurrentRow(3);
     QCOMPARE(FrmMain->ButtonListView->currentRow(), 7);
+  }
+
+  // The icon picker drops down 8 entries at a time, the chosen one among
+  // them, each showing its whole icon at its own 41x41 size.
+  void iconPickerShowsEightWholeIcons() {
+    MakeGame();
+    Start();
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
+    FrmMain->ButtonList->setCurrentRow(FindIconByName("Attack"));  // image 7
+    QComboBox* picker = FrmMain->ButtonIcon;
+    Click(picker, Qt::LeftButton, picker->rect().center());
+    QAbstractItemView* view = picker->view();
+    QTRY_VERIFY(view->isVisible());
+
+    const QRect shown = view->viewport()->rect();
+    QList<int> rows;
+    for (int row = 0; row < picker->count(); ++row)
+      if (shown.contains(view->visualRect(picker->model()->index(row, 0)))) rows.append(row);
+    QCOMPARE(rows.size(), 8);
+    QVERIFY(rows.contains(7));
+    QVERIFY(view->verticalScrollBar()->isVisible());  // the other 32 are reached by scrolling
+    const QImage shot = view->viewport()->grab().toImage();
+    for (int row : rows) {
+      const QRect entry = view->visualRect(picker->model()->index(row, 0));
+      int iconPixels = 0;
+      for (int y = entry.top(); y <= entry.bottom(); ++y)
+        for (int x = entry.left(); x <= entry.right(); ++x) iconPixels += shot.pixelColor(x, y) == TileColour(row, 1);
+      QCOMPARE(iconPixels, 41 * 41);
+    }
+    picker->hidePopup();
   }
 
   void thumbnailsShowTheAmericanIcons() {
@@ -385,6 +578,33 @@ class TestFrmMain : public QObject {
     QCOMPARE(centre, black ? QColor(Qt::black) : TileColour(imageIndex, 1));
     QCOMPARE(canvas.pixelColor(119, 57), black ? QColor(Qt::black) : QColor(Qt::white));
     QCOMPARE(canvas.pixelColor(99, 57), QColor(Qt::white));
+  }
+
+  // The thumbnail painting needs only its list and the two image handlers:
+  // the picture is painted where the first handler says so, into the
+  // item's image rectangle.
+  void thumbnailsArePaintedByTheHandlersGiven() {
+    QListWidget list;
+    list.setViewMode(QListView::IconMode);
+    list.setGridSize(TButtonThumbnailDelegate::CellSize);
+    list.addItems({QStringLiteral("drawn"), QStringLiteral("left alone")});
+    QList<QRect> drawnInto;
+    list.setItemDelegate(new TButtonThumbnailDelegate(
+        list, [](const QListWidgetItem& item, bool& isCustom) { isCustom = item.text() == "drawn"; },
+        [&](const QListWidgetItem&, QPainter& canvas, const QRect& rect) {
+          canvas.fillRect(rect, Qt::red);
+          drawnInto.append(rect);
+        }));
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect drawn = TButtonThumbnailDelegate::ImageRect(list.visualItemRect(list.item(0)));
+    const QRect leftAlone = TButtonThumbnailDelegate::ImageRect(list.visualItemRect(list.item(1)));
+    QVERIFY(!drawnInto.isEmpty());
+    for (const QRect& rect : drawnInto) QCOMPARE(rect, drawn);
+    QCOMPARE(shot.pixelColor(drawn.center()), QColor(Qt::red));
+    QVERIFY(shot.pixelColor(leftAlone.center()) != QColor(Qt::red));
   }
 
   void typeAheadFindsAThumbnailByCaption() {
@@ -544,7 +764,14 @@ class TestFrmMain : public QObject {
 };
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform with one screen wider than the window and not as
+  // tall.
+  QTemporaryFile screens;
+  if (!screens.open() ||
+      screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 600}]})") < 0 ||
+      !screens.flush())
+    return 2;
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
   TApplication app(argc, argv);
   TestFrmMain test;
   return QTest::qExec(&test, argc, argv);

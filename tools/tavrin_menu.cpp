@@ -14,10 +14,9 @@
 
 #include "CheckMenu.h"
 #include "CommPanelButtons.h"
-#include "IconImage.h"
+#include "IconSheet.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
-#include "SheetImageCount.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +58,7 @@ std::ifstream OpenInput(const fs::path& path) {
   std::error_code error;
   std::ifstream in;
   if (fs::is_regular_file(path, error)) in.open(path, std::ios::binary);
-  if (!in.is_open()) throw EMenuError("Cannot open file " + path.string());
+  if (!in.is_open()) throw EMenuError(MenuCannotOpenFile, path);
   return in;
 }
 
@@ -71,7 +70,7 @@ TCommButtonMenu LoadMenu(const fs::path& path) {
   try {
     menu.LoadFromStream(in);
   } catch (const EMenuError& e) {
-    throw EMenuError(path.string() + ": " + e.what());
+    throw std::runtime_error(path.string() + ": " + e.what());
   }
   return menu;
 }
@@ -84,11 +83,11 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
   }
   std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) throw EMenuError("Cannot create file " + args[1]);
+  if (!out.is_open()) throw EMenuError(MenuCannotCreateFile, args[1]);
   try {
     TMenuTextWriter(out).Write(menu);
   } catch (const EMenuError& e) {
-    throw EMenuError(args[1] + ": " + e.what());
+    throw std::runtime_error(args[1] + ": " + e.what());
   }
   return 0;
 }
@@ -105,7 +104,7 @@ int Apply(const std::vector<std::string>& args) {
     throw std::runtime_error(args[0] + ':' + std::to_string(e.Line()) + ':' + std::to_string(e.Column()) + ": " +
                              e.what());
   } catch (const EMenuError& e) {
-    throw EMenuError(args[0] + ": " + e.what());
+    throw std::runtime_error(args[0] + ": " + e.what());
   }
   menu.SaveToFile(args[1]);
   return 0;
@@ -158,7 +157,7 @@ int main(int argc, char** argv) {
   try {
     const int status = Run(argc, argv);
     std::cout.flush();
-    if (!std::cout) throw EMenuError("Stream write error");
+    if (!std::cout) throw EMenuError(MenuStreamWriteError);
     return status;
   } catch (const EUsage& e) {
     std::cerr << Program << ": " << e.what() << " (see " << Program << " --help)\n";

@@ -6,10 +6,12 @@
 #include <QRandomGenerator>
 #include <utility>
 
+#include "PagePreview.h"
+
 namespace {
 
 // Where the 3x3 preview lies on every backdrop.
-const QRect PreviewWell(6, 16, 123, 123);
+const QRect PreviewWell(6, 16, PreviewSize, PreviewSize);
 constexpr int PanelWidth = 142;
 
 QImage Transparent(QSize size) {
@@ -34,7 +36,7 @@ void DrawWell(QPainter& p, QColor tint) {
   p.drawRoundedRect(frame, 3, 3);
   p.setPen(QPen(tint.darker(160), 1));
   for (int i = 1; i < 3; ++i) {
-    const int x = PreviewWell.left() + 41 * i, y = PreviewWell.top() + 41 * i;
+    const int x = PreviewWell.left() + IconSize * i, y = PreviewWell.top() + IconSize * i;
     p.drawLine(x, PreviewWell.top(), x, PreviewWell.bottom());
     p.drawLine(PreviewWell.left(), y, PreviewWell.right(), y);
   }
@@ -58,11 +60,8 @@ void DrawLamps(QPainter& p, QColor tint, int top, int width) {
   p.drawLine(8, top + 16, width - 8, top + 16);
 }
 
-// One command panel, 142 pixels wide, its well at PreviewWell from its
-// left edge.
-void DrawPanel(QPainter& p, int left, int height, QColor tint) {
-  p.save();
-  p.translate(left, 0);
+// One command panel, 142 pixels wide, its well at PreviewWell.
+void DrawPanel(QPainter& p, int height, QColor tint) {
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient body(0, 0, 0, height);
   body.setColorAt(0, tint.lighter(130));
@@ -85,20 +84,17 @@ void DrawPanel(QPainter& p, int left, int height, QColor tint) {
   DrawWell(p, tint);
   p.setRenderHint(QPainter::Antialiasing);
   DrawLamps(p, tint, PreviewWell.bottom() + 14, PanelWidth);
-  p.restore();
 }
 
 }  // namespace
 
-// A picture wider than one panel holds a row of panels, as a strip of
-// frames does; only the first shows behind the preview.
+// One panel at the picture's left edge; the rest of a wider picture stays
+// transparent, so that no neighbouring panel shows at the edge of the
+// frame that clips the picture.
 QPixmap Backdrop(QSize size, BackdropStyle style) {
   QImage image = Transparent(size);
   QPainter p(&image);
-  for (int left = 0; left + PanelWidth <= size.width(); left += PanelWidth) {
-    const int frame = left / PanelWidth;
-    DrawPanel(p, left, size.height(), frame == 0 ? Tint(style) : Tint(style).darker(100 + 25 * frame));
-  }
+  DrawPanel(p, size.height(), Tint(style));
   p.end();
   return QPixmap::fromImage(std::move(image));
 }

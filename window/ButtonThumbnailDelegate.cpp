@@ -1,10 +1,11 @@
 #include "ButtonThumbnailDelegate.h"
 
+#include <QListWidget>
 #include <QPainter>
 #include <QTextLayout>
+#include <utility>
 
-#include "FormMain.h"
-#include "TavrinApplication.h"
+#include "Application.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ void DrawCaption(QPainter& painter, const QString& text, const QFont& font, cons
 
 }  // namespace
 
-TButtonThumbnailDelegate::TButtonThumbnailDelegate(const TFrmMain& form, QObject* parent)
-    : QStyledItemDelegate(parent), FForm(form) {}
+TButtonThumbnailDelegate::TButtonThumbnailDelegate(QListWidget& list, ImageDrawIsCustom isCustom, ImageDraw draw)
+    : QStyledItemDelegate(&list), FList(list), FImageDrawIsCustom(std::move(isCustom)), FImageDraw(std::move(draw)) {}
 
 QSize TButtonThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return CellSize - QSize(4, 4);
@@ -50,7 +51,7 @@ QRect TButtonThumbnailDelegate::ImageRect(const QRect& itemRect) {
 
 void TButtonThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-  const QListWidgetItem* item = FForm.ButtonListView->item(index.row());
+  const QListWidgetItem* item = FList.item(index.row());
   if (!item) return;
   const bool selected = option.state & QStyle::State_Selected;
   painter->save();
@@ -62,8 +63,8 @@ void TButtonThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   const QRect image = ImageRect(option.rect);
   Application()->Guarded([&] {
     bool isCustom = false;
-    FForm.ButtonListViewItemImageDrawIsCustom(*item, isCustom);
-    if (isCustom) FForm.ButtonListViewItemImageDraw(*item, *painter, image);
+    FImageDrawIsCustom(*item, isCustom);
+    if (isCustom) FImageDraw(*item, *painter, image);
   });
 
   painter->setPen(selected ? Qt::black : Qt::white);

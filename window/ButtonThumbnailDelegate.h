@@ -1,17 +1,26 @@
 // Paints the items of the thumbnail list: a framed cell, the item's picture
-// drawn by the window's image handlers, and its caption on up to three lines.
+// drawn by the image handlers it is given, and its caption on up to three
+// lines.
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <functional>
 
-class TFrmMain;
+class QListWidget;
+class QListWidgetItem;
 
 class TButtonThumbnailDelegate : public QStyledItemDelegate {
  public:
   static constexpr QSize CellSize{90, 110};
   static constexpr int CaptionLines = 3;
 
-  TButtonThumbnailDelegate(const TFrmMain& form, QObject* parent);
+  // Whether the program paints an item's picture itself.
+  using ImageDrawIsCustom = std::function<void(const QListWidgetItem& item, bool& isCustom)>;
+  // Paints an item's picture into the rectangle set aside for it.
+  using ImageDraw = std::function<void(const QListWidgetItem& item, QPainter& canvas, const QRect& rect)>;
+
+  // Paints the items of the list, which owns the delegate.
+  TButtonThumbnailDelegate(QListWidget& list, ImageDrawIsCustom isCustom, ImageDraw draw);
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -20,5 +29,7 @@ class TButtonThumbnailDelegate : public QStyledItemDelegate {
   static QRect ImageRect(const QRect& itemRect);
 
  private:
-  const TFrmMain& FForm;
+  const QListWidget& FList;
+  ImageDrawIsCustom FImageDrawIsCustom;
+  ImageDraw FImageDraw;
 };

@@ -5,15 +5,17 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "AnsiText.h"
+#include "Application.h"
 #include "Artwork.h"
 #include "ButtonThumbnailDelegate.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "IconSheet.h"
 #include "ImageConversion.h"
-#include "TavrinApplication.h"
+#include "MouseUpRouter.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
@@ -28,21 +30,6 @@ constexpr int ImageIndexRole = Qt::UserRole;
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
 
-// The preview heading spells its words with runs of blanks; the blanks are
-// sized so that each word stands over its preview, whatever font the system
-// gives for "MS Sans Serif".
-void SpaceHeading(QLabel& heading, int previewPitch) {
-  QFont font = heading.font();
-  const QFontMetricsF metrics(font);
-  const QString first = heading.text().left(heading.text().indexOf(QStringLiteral("American")));
-  const int blanks = static_cast<int>(first.count(' '));
-  const qreal natural = metrics.horizontalAdvance(first);
-  font.setWordSpacing((previewPitch - natural) / blanks);
-  heading.setFont(font);
-  // The last word must not be cut off where the font is wider than planned.
-  heading.resize(std::max(heading.width(), heading.sizeHint().width()), heading.height());
-}
-
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent), FButtonIconModel(new TIconListModel(PngImageListAmer, this)) {
@@ -55,10 +42,15 @@ TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
-  // First shown at the centre of the screen.
-  move(screen()->availableGeometry().center() - rect().center());
+  // First shown at the centre of the screen; on a screen smaller than the
+  // window, with its top-left corner (caption, tabs, page list) on it.
+  const QRect available = screen()->availableGeometry();
+  const QPoint centred = available.center() - rect().center();
+  move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
   for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
-  SpaceHeading(*Label3, Panel2->x() - Panel1->x());
+  QList<int> headingStops;
+  for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
+  Label3->SetWordStops(headingStops);
 
   Image4->setPixmap(Backdrop(Image4->size(), BackdropStyle::Nature));
   Image5->setPixmap(Backdrop(Image5->size(), BackdropStyle::American));
@@ -73,6 +65,10 @@ void TFrmMain::DecorateControls() {
   PngSpeedButton4->setIcon(down);
 
   ButtonIcon->setModel(FButtonIconModel);
+  // Styles that open a drop-down list as a menu over the box (Fusion among
+  // them) show as many entries as the screen holds; this makes the picker
+  // drop down its 8 entries below the box.
+  ButtonIcon->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
   ButtonIcon->setItemDelegate(new TIconEntryDelegate(ButtonIcon));
   QPalette iconPalette = ButtonIcon->palette();
   for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
@@ -81,12 +77,20 @@ void TFrmMain::DecorateControls() {
     iconPalette.setColor(role, Qt::white);
   ButtonIcon->setPalette(iconPalette);
   ButtonIcon->view()->setPalette(iconPalette);
+  // A scroll bar in the window's colours, to be seen beside the dark list.
+  ButtonIcon->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ButtonIcon->view()->verticalScrollBar()->setPalette(palette());
 
   QPalette listPalette = ButtonListView->palette();
   listPalette.setColor(QPalette::Window, QColor(233, 233, 233));
   listPalette.setBrush(QPalette::Base, QBrush(ThumbnailBackground()));
   ButtonListView->setPalette(listPalette);
-  ButtonListView->setItemDelegate(new TButtonThumbnailDelegate(*this, ButtonListView));
+  ButtonListView->setItemDelegate(new TButtonThumbnailDelegate(
+      *ButtonListView,
+      [this](const QListWidgetItem& item, bool& isCustom) { ButtonListViewItemImageDrawIsCustom(item, isCustom); },
+      [this](const QListWidgetItem& item, QPainter& canvas, const QRect& rect) {
+        ButtonListViewItemImageDraw(item, canvas, rect);
+      }));
   ButtonListView->setGridSize(TButtonThumbnailDelegate::CellSize);
   TabSheet1->installEventFilter(this);
 }
@@ -97,6 +101,7 @@ void TFrmMain::ConnectHandlers() {
   connect(ButtonList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView, &QListWidget::itemSelectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
 }
@@ -116,8 +121,8 @@ void TFrmMain::SetCaption(QLabel* label, const QString& text) {
 }
 
 void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
-  Application()->SetTitle(QStringLiteral("Tavrin v1.0.0.0"));
-  setWindowTitle(QStringLiteral(" Tavrin v1.0.0.0"));
+  Application()->SetTitle(QStringLiteral("Tavrin v" TAVRIN_VERSION));
+  setWindowTitle(QStringLiteral(" Tavrin v" TAVRIN_VERSION));
   AppDir = appDir;
   InitCommButtons(AppDir);
   LoadButtonIcons();
@@ -132,7 +137,7 @@ void TFrmMain::LoadButtonIcons() {
     FButtonIconModel->SetCount(PngImageListAmer.Count());
     ButtonIcon->setCurrentIndex(-1);
   });
-  ::LoadButtonIcons(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
+  LoadIconSheets(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 void TFrmMain::FillButtonLists() {
@@ -193,9 +198,8 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   const int cell = Y / IconSize * 3 + X / IconSize;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
   const int value = ButtonListView->row(thumbnail.first());
-  if (value > INT16_MAX) throw EMenuError("Range check error");  // a cell holds a signed 16-bit number
   const int v = Sender->Tag;
-  p.Cells[v][cell][slot] = static_cast<std::int16_t>(value);
+  TCommButtonMenu::SetCell(p, v, cell, slot, value);
   RenderPreview(p, v);
 }
 
@@ -237,7 +241,7 @@ void TFrmMain::RenderPreview(const TCommPage& page, int variant) {
 }
 
 const TPngImageList& TFrmMain::ListForVariant(int variant) const {
-  return ::ListForVariant(variant, PngImageListAmer, PngImageListArab, PngImageListRus);
+  return VariantImageList(variant, PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 TPreviewLabel* TFrmMain::PreviewImage(int variant) const {

@@ -31,5 +31,5 @@ void TIconEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const bool selected = option.state & QStyle::State_Selected;
   painter->fillRect(option.rect, option.palette.brush(selected ? QPalette::Highlight : QPalette::Base));
   const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
-  icon.paint(painter, QRect(option.rect.left() + 2, option.rect.top(), EntryHeight, EntryHeight));
+  icon.paint(painter, QRect(option.rect.left() + Margin, option.rect.top() + Margin, IconSize, IconSize));
 }

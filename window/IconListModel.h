@@ -24,11 +24,13 @@ class TIconListModel : public QAbstractListModel {
   int FCount = 0;
 };
 
-// Draws an entry of the dropped-down picker 16 pixels high.
+// Draws an entry of the dropped-down picker: its icon whole, at its own
+// 41x41 size, so that it can be told from its neighbours.
 class TIconEntryDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  static constexpr int EntryHeight = 16;
+  static constexpr int Margin = 2;
+  static constexpr int EntryHeight = IconSize + 2 * Margin;
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

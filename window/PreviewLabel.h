@@ -1,6 +1,7 @@
 // The image control of a page preview: shows its last picture at its top-left
 // corner over whatever lies behind it, carries the variant it shows as Tag,
-// and reports mouse-button releases with the button and the position.
+// and reports the mouse-button releases that TMouseUpRouter brings it, with
+// the button and the position.
 #pragma once
 
 #include <QImage>
@@ -18,12 +19,14 @@ class TPreviewLabel : public QLabel {
   void SetPicture(QImage picture);
   const QImage& Picture() const { return FPicture; }
 
+  // A release of the button at a position in the preview's own pixels.
+  void ReportMouseUp(Qt::MouseButton button, QPoint at) { emit MouseUp(this, button, at.x(), at.y()); }
+
  signals:
   void MouseUp(TPreviewLabel* sender, Qt::MouseButton button, int x, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QImage FPicture;

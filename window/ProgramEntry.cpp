@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "Application.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
-#include "TavrinApplication.h"
 
 int RunProgram(TApplication& app, const std::filesystem::path& appDir) {
   FrmMain = new TFrmMain;

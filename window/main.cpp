@@ -2,15 +2,18 @@
 // executable's own folder.
 #include <csignal>
 
+#include "Application.h"
 #include "CommPanelButtons.h"
+#include "DisplayOpening.h"
 #include "ProgramEntry.h"
-#include "TavrinApplication.h"
 
 int main(int argc, char** argv) {
   TApplication::CatchTerminationSignals();
   // A file-size limit must fail the save, which then keeps the old file,
   // rather than kill the program in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
+  TDisplayOpening opening(argc > 0 ? argv[0] : "tavrin");
   TApplication app(argc, argv);
-  return RunProgram(app, ExecutableDir());
+  opening.Done();
+  return RunProgram(app, ExecutableDir(argv[0]));
 }

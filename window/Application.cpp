@@ -1,4 +1,4 @@
-#include "TavrinApplication.h"
+#include "Application.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

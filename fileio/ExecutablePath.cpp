@@ -1,0 +1,42 @@
+#include "ExecutablePath.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file that the shell runs for a bare name: the first executable
+// regular file of that name in a folder of searchPath.
+fs::path FindOnSearchPath(std::string_view name, std::string_view searchPath) {
+  for (;;) {
+    const std::size_t colon = searchPath.find(':');
+    const std::string_view folder = searchPath.substr(0, colon);
+    const fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
+    std::error_code error;
+    if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return {};
+    searchPath.remove_prefix(colon + 1);
+  }
+}
+
+}  // namespace
+
+fs::path ExecutablePath(const fs::path& selfLink, std::string_view argv0, std::string_view searchPath) {
+  std::error_code error;
+  fs::path path = fs::read_symlink(selfLink, error);
+  if (!error) return path;
+  if (argv0.empty()) return {};
+  path = argv0.find('/') != std::string_view::npos ? fs::path(argv0) : FindOnSearchPath(argv0, searchPath);
+  if (path.empty()) return {};
+  path = fs::canonical(path, error);
+  if (error || !fs::is_regular_file(path, error)) return {};
+  return path;
+}
+
+fs::path ExecutablePath(const char* argv0) {
+  const char* searchPath = std::getenv("PATH");
+  return ExecutablePath("/proc/self/exe", argv0 ? argv0 : "", searchPath ? searchPath : "/bin:/usr/bin");
+}

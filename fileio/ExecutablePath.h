@@ -1,0 +1,21 @@
+// Where the running program's own file lies: every path the program uses
+// starts at its folder.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+// The full path of the running program's file, as the system's link
+// selfLink ("/proc/self/exe") gives it. Where that link cannot be read (no
+// /proc in a container or a chroot, a path beyond the system's limit), the
+// path the program was started as: argv0 from the current folder when it
+// holds a "/", else the first executable regular file of that name in the
+// folders of searchPath (PATH: separated by ":", an empty entry standing for
+// the current folder), as the shell found it. Symbolic links are followed
+// there, as the system's link does. Empty when neither gives an existing
+// file.
+std::filesystem::path ExecutablePath(const std::filesystem::path& selfLink, std::string_view argv0,
+                                     std::string_view searchPath);
+// The same for this process: "/proc/self/exe" and the PATH of its
+// environment, "/bin:/usr/bin" without one. argv0 may be null.
+std::filesystem::path ExecutablePath(const char* argv0);
