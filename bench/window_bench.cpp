@@ -1,23 +1,34 @@
 // The editor window on the offscreen platform, started on the demo game
-// folder: a page choice (four previews) and a cell assignment (one preview),
-// with and without the repaint that shows them, and composing one preview
-// and handing it to its control, beside copying the bytes of its 36 icons.
+// folder and then on the same folder with a menu of 1,000,000 pages and
+// 1,000,000 buttons (LargeMenu.h), each action measured on both: a page
+// choice (four previews) and a cell assignment (one preview), with and
+// without the repaint that shows them; the thumbnails scrolled by a page
+// and repainted; and the thumbnails' type-ahead, finding a caption a few
+// hundred entries on, and finding none after looking at them all, with and
+// without the repaint. On the default menu only: composing one preview and
+// handing it to its control, beside copying the bytes of its 36 icons.
 //
 // The worst case throughout: the first page of the default menu that has a
-// parent, with all 18 slots of that page and of its parent filled in every
-// variant, each slot with a button of its own icon.
+// parent (in the large menu, its last copy), with all 18 slots of that page
+// and of its parent filled in every variant, each slot with a button of its
+// own icon.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QRegion>
+#include <QScrollBar>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "Application.h"
 #include "BenchDemo.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
+#include "LargeMenu.h"
 #include "PagePreview.h"
 #include "PreviewLabel.h"
 
@@ -31,13 +42,18 @@ int WorstRow = -1;  // the row of the worst-case page in PageList
 
 TCommPage& WorstPage() { return CommButtonMenu->Pages(WorstRow); }
 
+constexpr int DefaultPageCount = 68;
+
 // Fills the worst-case page (buttons 19..36) and its parent (buttons 1..18),
 // every variant alike, and chooses it in the page list.
 void PrepareWorstPage() {
+  WorstRow = -1;
   for (int i = 0; i < CommButtonMenu->PageCount() && WorstRow < 0; ++i)
     if (CommButtonMenu->Pages(i).Parent != 0) WorstRow = i;
   if (WorstRow < 0 || CommButtonMenu->ButtonCount() < 2 * SlotsPerPage)
     throw std::runtime_error("the demo menu has no page with a parent, or too few buttons");
+  // Its last copy.
+  WorstRow += (CommButtonMenu->PageCount() - 1 - WorstRow) / DefaultPageCount * DefaultPageCount;
   TCommPage* pages[] = {&CommButtonMenu->Pages(WorstPage().Parent - 1), &WorstPage()};
   for (int n = 0; n < 2 * SlotsPerPage; ++n) {
     if (!FrmMain->PngImageListAmer.Has(CommButtonMenu->Buttons(n).ImageIndex))
@@ -45,10 +61,11 @@ void PrepareWorstPage() {
     for (int v = 0; v < VariantCount; ++v)
       pages[n / SlotsPerPage]->Cells[v][n % SlotsPerPage / SlotCount][n % SlotCount] = static_cast<std::int16_t>(n + 1);
   }
-  FrmMain->PageList->setCurrentRow(WorstRow);
+  FrmMain->PageList->setCurrentIndex(FrmMain->PageList->model()->index(WorstRow, 0));
   // The thumbnail of the button already in the centre cell: each release
   // puts it there again, so the page stays the worst case.
-  FrmMain->ButtonListView->setCurrentRow(WorstPage().Cells[AmericanVariant][CentreCell][0]);
+  FrmMain->ButtonListView->setCurrentIndex(
+      FrmMain->ButtonListView->model()->index(WorstPage().Cells[AmericanVariant][CentreCell][0], 0));
 }
 
 // The part of the window under the previews, repainted at once, as the next
@@ -65,7 +82,6 @@ void RepaintPreviews(std::initializer_list<int> variants) {
 void BM_PageListClick(benchmark::State& state) {
   for (auto _ : state) FrmMain->PageListClick();
 }
-BENCHMARK(BM_PageListClick)->Unit(benchmark::kMicrosecond);
 
 void BM_PageListClickAndRepaint(benchmark::State& state) {
   for (auto _ : state) {
@@ -73,14 +89,12 @@ void BM_PageListClickAndRepaint(benchmark::State& state) {
     RepaintPreviews({0, 1, 2, 3});
   }
 }
-BENCHMARK(BM_PageListClickAndRepaint)->Unit(benchmark::kMicrosecond);
 
 // A left-button release over the centre cell of the American preview.
 void BM_PageButtonsNatureMouseUp(benchmark::State& state) {
   TPreviewLabel* preview = FrmMain->PreviewImage(AmericanVariant);
   for (auto _ : state) FrmMain->PageButtonsNatureMouseUp(preview, Qt::LeftButton, 60, 60);
 }
-BENCHMARK(BM_PageButtonsNatureMouseUp)->Unit(benchmark::kMicrosecond);
 
 void BM_PageButtonsNatureMouseUpAndRepaint(benchmark::State& state) {
   TPreviewLabel* preview = FrmMain->PreviewImage(AmericanVariant);
@@ -89,14 +103,41 @@ void BM_PageButtonsNatureMouseUpAndRepaint(benchmark::State& state) {
     RepaintPreviews({AmericanVariant});
   }
 }
-BENCHMARK(BM_PageButtonsNatureMouseUpAndRepaint)->Unit(benchmark::kMicrosecond);
+
+// The thumbnails scrolled down by a page and repainted, back to the top at
+// the end.
+void BM_ScrollThumbnailsByAPageAndRepaint(benchmark::State& state) {
+  QAbstractItemView* view = FrmMain->ButtonListView;
+  QScrollBar* bar = view->verticalScrollBar();
+  for (auto _ : state) {
+    if (bar->value() == bar->maximum())
+      bar->setValue(0);
+    else
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    view->viewport()->repaint();
+  }
+}
+
+// The thumbnails' type-ahead as typing starts it: a search from the entry
+// after the chosen one, which it then chooses and scrolls to. "Walk" is
+// found within the next copy of the default menu's buttons; no caption
+// starts with "Zq", so that search looks at every caption. Each search is a
+// new one: an empty search first ends the one before, as a pause in the
+// typing does (it chooses the next entry, a small part of the cost).
+void TypeAhead(benchmark::State& state, const QString& text, bool repaint) {
+  QAbstractItemView* view = FrmMain->ButtonListView;
+  for (auto _ : state) {
+    view->keyboardSearch({});
+    view->keyboardSearch(text);
+    if (repaint) view->viewport()->repaint();
+  }
+}
 
 // Composing and handing over one preview, as each of the handlers above
 // does per preview.
 void BM_RenderPreview(benchmark::State& state) {
   for (auto _ : state) FrmMain->RenderPreview(WorstPage(), AmericanVariant);
 }
-BENCHMARK(BM_RenderPreview);
 
 // Composing alone, into a canvas of its own.
 void BM_ComposePreview(benchmark::State& state) {
@@ -107,7 +148,6 @@ void BM_ComposePreview(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ComposePreview);
 
 // The bytes of the 36 icons of the worst case, copied one after the other.
 void BM_Copy36Icons(benchmark::State& state) {
@@ -120,7 +160,53 @@ void BM_Copy36Icons(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Copy36Icons);
+
+// A game folder, and the window started there when a benchmark of its menu
+// runs: the window of one menu at a time.
+struct TMenuFolder {
+  std::string Name;
+  std::filesystem::path Dir;
+};
+
+void Use(const TMenuFolder& menu) {
+  static const TMenuFolder* current = nullptr;
+  if (current == &menu) return;
+  if (FrmMain) {
+    delete FrmMain;
+    FrmMain = nullptr;
+    DiscardCommButtons();  // nothing is written into the folders
+  }
+  FrmMain = new TFrmMain;
+  FrmMain->FormCreate(menu.Dir);
+  FrmMain->show();
+  QCoreApplication::processEvents();
+  PrepareWorstPage();
+  current = &menu;
+}
+
+// The actions, measured on the menu.
+void Register(const TMenuFolder& menu, bool withPreview) {
+  const auto add = [&](const std::string& name, std::function<void(benchmark::State&)> measure) {
+    benchmark::RegisterBenchmark((name + "/" + menu.Name).c_str(), [&menu, measure](benchmark::State& state) {
+      Use(menu);
+      measure(state);
+    })->Unit(benchmark::kMicrosecond);
+  };
+  add("BM_PageListClick", BM_PageListClick);
+  add("BM_PageListClickAndRepaint", BM_PageListClickAndRepaint);
+  add("BM_PageButtonsNatureMouseUp", BM_PageButtonsNatureMouseUp);
+  add("BM_PageButtonsNatureMouseUpAndRepaint", BM_PageButtonsNatureMouseUpAndRepaint);
+  add("BM_ScrollThumbnailsByAPageAndRepaint", BM_ScrollThumbnailsByAPageAndRepaint);
+  for (const bool repaint : {false, true}) {
+    const std::string suffix = repaint ? "AndRepaint" : "";
+    add("BM_TypeAheadFound" + suffix, [repaint](benchmark::State& state) { TypeAhead(state, "Walk", repaint); });
+    add("BM_TypeAheadNone" + suffix, [repaint](benchmark::State& state) { TypeAhead(state, "Zq", repaint); });
+  }
+  if (!withPreview) return;
+  add("BM_RenderPreview", BM_RenderPreview);
+  add("BM_ComposePreview", BM_ComposePreview);
+  add("BM_Copy36Icons", BM_Copy36Icons);
+}
 
 }  // namespace
 
@@ -130,17 +216,19 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   TApplication app(argc, argv);
-  FrmMain = new TFrmMain;
-  FrmMain->FormCreate(Demo().Dir());
-  FrmMain->show();
-  QCoreApplication::processEvents();
-  PrepareWorstPage();
 
+  constexpr std::int32_t Large = 1'000'000;
+  const test::TempDir large;
+  std::filesystem::copy(Demo().Interface(), large / "interface", std::filesystem::copy_options::recursive);
+  WriteLargeMenu(large.Path(), Large, Large);
+  const TMenuFolder menus[] = {{"default", Demo().Dir()}, {std::to_string(Large), large.Path()}};
+  Register(menus[0], true);
+  Register(menus[1], false);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
   delete FrmMain;
   FrmMain = nullptr;
-  DoneCommButtons();  // saves into the temporary demo folder, removed at exit
+  DiscardCommButtons();
   return 0;
 }

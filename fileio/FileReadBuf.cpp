@@ -6,8 +6,11 @@
 #include <ios>
 #include <system_error>
 
+#include "Interruption.h"
+
 TFileReadBuf::int_type TFileReadBuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  ThrowIfInterrupted();
   ssize_t n;
   do n = ::read(FFd, FBuffer, sizeof FBuffer);
   while (n < 0 && errno == EINTR);

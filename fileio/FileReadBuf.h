@@ -11,7 +11,8 @@ class TFileReadBuf : public std::streambuf {
 
  protected:
   // A read that the system fails throws std::ios_base::failure carrying the
-  // system's code.
+  // system's code; once the program is asked to end (Interruption.h), the
+  // next read throws EInterrupted instead of reading.
   int_type underflow() override;
 
  private:

@@ -10,6 +10,7 @@
 
 #include "FileHandle.h"
 #include "FileReadBuf.h"
+#include "Interruption.h"
 
 namespace {
 
@@ -57,9 +58,13 @@ int ReadSheetBytes(spng_ctx*, void* buf, void* dst, std::size_t length) {
 // The pixels of one cut column in a row of a TIconSheet.
 constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
 
-// A failure of the decoder, in its own words, naming the sheet.
+// A failure of the decoder, in its own words, naming the sheet. A read that
+// stopped for a request to end the program (Interruption.h) fails the
+// decoder like any failed read; it goes on as EInterrupted.
 void Check(int result, const std::string& name) {
-  if (result != SPNG_OK) throw EImageError(ImageCannotDecode, name, spng_strerror(result));
+  if (result == SPNG_OK) return;
+  ThrowIfInterrupted();
+  throw EImageError(ImageCannotDecode, name, spng_strerror(result));
 }
 
 // A decoder reading the sheet from the buffer, with the sheet's header read.
@@ -108,6 +113,7 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   };
   Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE), name);
   for (;;) {
+    ThrowIfInterrupted();
     spng_row_info row;
     Check(spng_get_row_info(c, &row), name);
     const bool used = row.row_num < rowsUsed;

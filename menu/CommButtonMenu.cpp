@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "Interruption.h"
 
 namespace {
 
@@ -78,6 +79,26 @@ void Grow(TRecords<T>& records, std::size_t size) {
   }
 }
 
+// Reads n records into memory, a piece at a time so that a request to end the
+// program is noticed within moments (EInterrupted). Returns the number of
+// whole records read; a short stream ends the reading.
+template <class T>
+std::size_t ReadInto(std::istream& stream, T* records, std::size_t n) {
+  constexpr std::size_t Piece = std::size_t{8} << 20;
+  char* const bytes = reinterpret_cast<char*>(records);
+  const std::size_t total = n * sizeof(T);
+  std::size_t done = 0;
+  while (done < total) {
+    ThrowIfInterrupted();
+    const std::size_t wanted = std::min(Piece, total - done);
+    stream.read(bytes + done, static_cast<std::streamsize>(wanted));
+    const auto got = static_cast<std::size_t>(stream.gcount());
+    done += got;
+    if (got < wanted) break;
+  }
+  return done / sizeof(T);
+}
+
 // Reads count records. Memory is taken only for records that the stream
 // really holds: all at once when the stream's remaining size (left, which
 // the read takes its bytes off) is known, else in growing steps. A short
@@ -93,8 +114,7 @@ void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count,
     const std::size_t have = records.size();
     const std::size_t n = std::min(reachable - have, std::max(step, have));
     Grow(records, have + n);
-    stream.read(reinterpret_cast<char*>(records.data() + have), static_cast<std::streamsize>(n * sizeof(T)));
-    const std::size_t whole = static_cast<std::size_t>(stream.gcount()) / sizeof(T);
+    const std::size_t whole = ReadInto(stream, records.data() + have, n);
     if (whole < n) {
       records.resize(have + whole);
       break;

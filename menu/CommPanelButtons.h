@@ -154,3 +154,6 @@ void InitCommButtons(const std::filesystem::path& appDir);
 // the store, also when the save failed, and only after that lets the save's
 // EMenuError go on to the caller. Does nothing when there is no store.
 void DoneCommButtons();
+// Releases the store without saving it: for a start-up that was stopped
+// before it completed.
+void DiscardCommButtons();

@@ -63,3 +63,8 @@ void DoneCommButtons() {
   std::filesystem::create_directories(InterfaceDir, ignored);
   store->SaveToFile(InterfaceDir / MenuFileName);
 }
+
+void DiscardCommButtons() {
+  SaveAtExit = false;
+  DoneCommButtons();
+}

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +87,28 @@ class FolderWatch {
   std::string pending_;
 };
 
+// Watches for the end of the start-up's reading, of the game folder whose
+// interface folder it is given: its last files are the menu file (without
+// one, the layout list) and the Russian icon sheet, read side by side. A
+// signal that comes while the start-up still reads stops it, and then
+// nothing is saved. Make it just before the start: the test's own reading
+// of the menu file would count too.
+class StartUpWatch {
+ public:
+  explicit StartUpWatch(const fs::path& interface)
+      : menuFile_(fs::is_regular_file(interface / "CommButtons.dat") ? "CommButtons.dat" : "Buttons.txt"),
+        menu_(interface, IN_CLOSE_NOWRITE),
+        sheets_(interface / "SGUI" / "Rus", IN_CLOSE_NOWRITE) {}
+
+  bool Await() {
+    return menu_.Next(IN_CLOSE_NOWRITE, menuFile_, 30s) && sheets_.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s);
+  }
+
+ private:
+  std::string menuFile_;
+  FolderWatch menu_, sheets_;
+};
+
 template <class Record>
 std::string Bytes(const Record& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
@@ -115,6 +138,7 @@ struct Options {
   bool hideProc = false;                 // run without /proc
   const char* argv0 = nullptr;           // the path it is started as; null: its own path
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
+  rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
 
 class Executable : public ::testing::Test {
@@ -168,6 +192,10 @@ class Executable : public ::testing::Test {
     if (options.fileSizeLimit != RLIM_INFINITY) test::LimitFileSize(options.fileSizeLimit, false);
     if (options.unprivileged && !test::DropPrivileges()) _exit(126);
     if (options.hideProc && !HideProc()) _exit(126);
+    if (options.addressSpaceLimit != RLIM_INFINITY) {
+      const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execve(exe.c_str(), argv, envp.data());
     _exit(127);
   }
@@ -204,12 +232,18 @@ class Executable : public ::testing::Test {
   }
 
   // Starts the editor, waits until it handles the signal, sends it and
-  // returns the exit status.
-  int RunUntil(int signal, const Options& options = {}) {
+  // returns the exit status. With afterStartUp, the signal also waits for
+  // the start-up to have read its files (StartUpWatch); without, for a
+  // moment, for start-ups that end before the sheets.
+  int RunUntil(int signal, const Options& options = {}, bool afterStartUp = false) {
+    std::optional<StartUpWatch> started;
+    if (afterStartUp) started.emplace(Interface());
     const pid_t pid = Start(options);
     if (pid < 0) return -1;
     AwaitHandler(pid, signal);
-    // Give it a moment to reach its window, though any moment must do.
+    if (started && !started->Await()) ADD_FAILURE() << "the start-up did not read its files";
+    // Give it a moment to reach its window, though any moment after its
+    // reading must do.
     std::this_thread::sleep_for(300ms);
     kill(pid, signal);
     return Wait(pid);
@@ -230,7 +264,7 @@ TEST_F(Executable, EverySignalEndsTheRunAndSavesTheDefaultMenu) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     fs::remove(MenuFile());
-    const int status = RunUntil(signal);
+    const int status = RunUntil(signal, {}, true);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::ReadFile(MenuFile()), expected);
@@ -254,7 +288,7 @@ TEST_F(Executable, WithoutProcTheFolderComesFromTheStartedPath) {
     GTEST_SKIP() << "/proc cannot be hidden here";
   Options found;
   found.hideProc = true;
-  int status = RunUntil(SIGTERM, found);
+  int status = RunUntil(SIGTERM, found, true);
   ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
   EXPECT_EQ(WEXITSTATUS(status), ExitWithoutProc) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
@@ -338,7 +372,7 @@ TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {
   file[4] = 3;
   for (int i = 0; i < 2 * 199 + 3 * 117; ++i) file.push_back(static_cast<char>(i * 37 + 11));
   test::WriteFile(MenuFile(), file);
-  const int status = RunUntil(SIGTERM);
+  const int status = RunUntil(SIGTERM, {}, true);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(test::ReadFile(MenuFile()), file);
 }
@@ -349,6 +383,130 @@ TEST_F(Executable, SignalDuringTheStartUpErrorBoxStillSaves) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
 }
+
+// The icon sheets are cut while the toolkit starts, yet the start-up's
+// errors come as its steps go: an error of the menu ends the start-up before
+// the sheets, whose errors are then never shown; with a sound menu, the
+// sheets' error is the one shown.
+TEST_F(Executable, StartUpErrorsComeInTheOrderOfItsSteps) {
+  const std::string sheetError = "Cannot open file " + (Interface() / "SGUI" / "Amer" / "buttons.png").string() + ".\n";
+  fs::remove_all(Interface() / "SGUI");
+  const struct {
+    const char* what;
+    std::string menu;  // empty: none, the default menu is built
+    std::string shown, notShown;
+  } cases[] = {
+      {"menu cut short", Header(2, 0) + Noise(199, 5), "Stream read error.\n", sheetError},
+      {"sound menu", "", sheetError, "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(MenuFile());
+    if (!c.menu.empty()) test::WriteFile(MenuFile(), c.menu);
+    const int status = RunUntil(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(Errors().find(c.shown), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find(c.notShown), std::string::npos) << Errors();
+  }
+}
+
+// A termination signal while the start-up reads a huge file ends the program
+// at once, and nothing is written: a layout list of 20 GB of blanks (with no
+// menu file), and a menu file whose counts promise 4 GB of records. Both
+// are sparse. The signal comes as the file is opened.
+TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
+  constexpr std::int32_t Pages = INT32_MAX / 199, Buttons = INT32_MAX / 117;
+  const struct {
+    const char* what;
+    fs::path file;
+    std::string head;
+    std::uintmax_t size;
+  } cases[] = {
+      {"layout list", Interface() / "Buttons.txt", "", std::uintmax_t{20} << 30},
+      {"menu file", MenuFile(), Header(Pages, Buttons),
+       8 + 199u * std::uintmax_t{Pages} + 117u * std::uintmax_t{Buttons}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(c.file, c.head);
+    fs::resize_file(c.file, c.size);
+    const std::string listing = test::Listing(Interface());
+    FolderWatch opened(Interface(), IN_OPEN);
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string(), 30s));
+    kill(pid, SIGTERM);
+    const int status = Wait(pid, 5s);  // the reading takes minutes
+    ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::Listing(Interface()), listing);
+    EXPECT_EQ(fs::file_size(c.file), c.size);
+  }
+}
+
+// The address-space limit of a process (RLIMIT_AS) does not work with the
+// sanitizers' shadow memory.
+#if !defined(__SANITIZE_ADDRESS__)
+// The most address space a process has taken (VmPeak), in bytes.
+rlim_t AddressSpacePeak(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmPeak:", 0) == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) << 10;
+  return 0;
+}
+
+// Under an address-space limit that leaves the editor the space it took
+// with the default menu and 64 MB more: a menu too large to hold is reported
+// as "Out of memory" in the error box (and on standard error), the window
+// opens empty and the program ends in order, saving nothing; a menu whose
+// records fit in the space given beside that opens and is saved as usual,
+// the lists taking no memory per record.
+TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
+  StartUpWatch firstStart(Interface());
+  const pid_t first = Start();
+  ASSERT_GT(first, 0);
+  AwaitHandler(first, SIGTERM);
+  ASSERT_TRUE(firstStart.Await());
+  std::this_thread::sleep_for(300ms);
+  const rlim_t room = AddressSpacePeak(first) + (rlim_t{64} << 20);
+  kill(first, SIGTERM);
+  ASSERT_EQ(Wait(first), 0);
+  ASSERT_GT(room, rlim_t{64} << 20);
+
+  const struct {
+    const char* what;
+    std::int32_t pages, buttons;
+    bool fits;  // the records' size is added to the limit
+  } cases[] = {
+      {"too many pages", 2'000'000, 0, false},
+      {"too many buttons", 1, 3'000'000, false},
+      {"records that fit", 300'000, 300'000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(MenuFile(), Header(c.pages, c.buttons));
+    const std::uintmax_t size = 8 + 199u * std::uintmax_t(c.pages) + 117u * std::uintmax_t(c.buttons);
+    fs::resize_file(MenuFile(), size);
+    const std::string listing = test::Listing(Interface());
+    FolderWatch menu(Interface(), IN_CLOSE_NOWRITE);
+    StartUpWatch started(Interface());
+    const pid_t pid = Start({.addressSpaceLimit = room + (c.fits ? size : 0)});
+    ASSERT_GT(pid, 0);
+    AwaitHandler(pid, SIGTERM);
+    // Without the memory, the start-up ends at the menu file and the box
+    // opens.
+    ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat", 30s));
+    std::this_thread::sleep_for(300ms);
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Errors().find("Out of memory.\n") != std::string::npos, !c.fits) << Errors();
+    EXPECT_EQ(test::Listing(Interface()), listing);
+    EXPECT_EQ(fs::file_size(MenuFile()), size);
+  }
+}
+#endif
 
 // A save that fails reports why on standard error (a signal ended the run,
 // so no box is shown), ends the program with 1 and leaves the interface
@@ -383,7 +541,7 @@ TEST_F(Executable, FailedSaveKeepsThePreviousFile) {
     // itself runs unprivileged).
     if (c.options.unprivileged) fs::permissions(Interface(), fs::perms(0555));
 
-    const int status = RunUntil(SIGTERM, c.options);
+    const int status = RunUntil(SIGTERM, c.options, true);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(Errors().find(c.message + "\n"), std::string::npos) << Errors();
@@ -492,9 +650,11 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   // A save run to its end, timed from the new file's creation to the rename.
   test::WriteFile(MenuFile(), old);
   FolderWatch folder(Interface(), IN_CREATE | IN_MOVED_TO);
+  std::optional<StartUpWatch> started(Interface());
   pid_t pid = Start();
   ASSERT_GT(pid, 0);
   AwaitHandler(pid, SIGTERM);
+  ASSERT_TRUE(started->Await());
   kill(pid, SIGTERM);
   ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
   const auto created = Clock::now();
@@ -509,9 +669,11 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   for (int run = 0; run < Runs; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     test::WriteFile(MenuFile(), old);
+    started.emplace(Interface());
     pid = Start();
     ASSERT_GT(pid, 0);
     AwaitHandler(pid, SIGTERM);
+    ASSERT_TRUE(started->Await());
     kill(pid, SIGTERM);
     ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
     std::this_thread::sleep_for(saveTime * run / (Runs - 2));

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,9 +22,12 @@
 #include "FormMain.h"
 #include "ImageConversion.h"
 #include "MenuBytes.h"
+#include "MenuListModel.h"
+#include "NameSearch.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
 #include "TestSupport.h"
+#include "UniformListView.h"
 
 namespace fs = std::filesystem;
 
@@ -47,12 +52,50 @@ void WriteSheet(const fs::path& file, int faction) {
 
 std::string StoreBytes() { return test::Save(*CommButtonMenu); }
 
-int RowOf(QListWidget* list, const QString& text) {
-  const auto found = list->findItems(text, Qt::MatchExactly);
-  return found.isEmpty() ? -1 : list->row(found.first());
+// The lists' entries, as their models give them.
+QModelIndex Entry(const QAbstractItemView* list, int row) { return list->model()->index(row, 0); }
+QString Text(const QAbstractItemView* list, int row) { return Entry(list, row).data().toString(); }
+int Count(const QAbstractItemView* list) { return list->model()->rowCount(); }
+int CurrentRow(const QAbstractItemView* list) { return list->currentIndex().row(); }
+qsizetype SelectedCount(const QAbstractItemView* list) { return list->selectionModel()->selectedIndexes().size(); }
+void SetCurrentRow(QAbstractItemView* list, int row) { list->setCurrentIndex(Entry(list, row)); }
+
+int RowOf(const QAbstractItemView* list, const QString& text) {
+  const auto found = list->model()->match(Entry(list, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+  return found.isEmpty() ? -1 : found.first().row();
 }
 
 QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
+
+// A store of pages and buttons that bear the given names, in order; button
+// i has the image index i + 7.
+void LoadNamed(TCommButtonMenu& store, const QByteArrayList& names) {
+  std::string file = test::Header(static_cast<std::int32_t>(names.size()), static_cast<std::int32_t>(names.size()));
+  for (const QByteArray& name : names) {
+    TCommPage page{};
+    page.Name.Assign(name.toStdString());
+    file.append(reinterpret_cast<const char*>(&page), sizeof page);
+  }
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    TCommButton button{};
+    button.Name.Assign(names[i].toStdString());
+    button.ImageIndex = static_cast<std::uint16_t>(i + 7);
+    file.append(reinterpret_cast<const char*>(&button), sizeof button);
+  }
+  std::istringstream in(file);
+  store.LoadFromStream(in);
+}
+
+// The three lists' models over one store.
+struct TListModels {
+  TMenuListModel Pages{TMenuListModel::TKind::Pages, nullptr};
+  TMenuListModel Lines{TMenuListModel::TKind::ButtonLines, nullptr};
+  TMenuListModel Thumbnails{TMenuListModel::TKind::Thumbnails, nullptr};
+
+  explicit TListModels(const TCommButtonMenu& store) {
+    for (TMenuListModel* model : {&Pages, &Lines, &Thumbnails}) model->Fill(store);
+  }
+};
 
 // Waits, while the test goes on into a modal loop, for the next message box
 // to open; reads it and closes it with OK.
@@ -114,21 +157,21 @@ class TestFrmMain : public QObject {
   }
 
   // Chooses a line of a list or a thumbnail with a click of the mouse on it.
-  static void ClickItem(QListWidget* list, int row) {
-    list->scrollToItem(list->item(row));
-    Click(list->viewport(), Qt::LeftButton, list->visualItemRect(list->item(row)).center());
+  static void ClickItem(QAbstractItemView* list, int row) {
+    list->scrollTo(Entry(list, row));
+    Click(list->viewport(), Qt::LeftButton, list->visualRect(Entry(list, row)).center());
   }
 
   void ChoosePage(const QString& name) {
     const int row = RowOf(FrmMain->PageList, name);
     QVERIFY(row >= 0);
     ClickItem(FrmMain->PageList, row);
-    QCOMPARE(FrmMain->PageList->currentRow(), row);
+    QCOMPARE(CurrentRow(FrmMain->PageList), row);
   }
 
   void ChooseThumbnail(int position) {
     ClickItem(FrmMain->ButtonListView, position);
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), position);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), position);
   }
 
   // Each preview with the faction of the sheet it draws from: the Nature
@@ -175,19 +218,19 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->PageControl1->tabText(0), QStringLiteral("Pages"));
     QCOMPARE(FrmMain->PageControl1->tabText(1), QStringLiteral("Buttons"));
 
-    QCOMPARE(FrmMain->PageList->count(), 68);
-    QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Root"));
-    QVERIFY(FrmMain->PageList->selectedItems().isEmpty());
-    QCOMPARE(FrmMain->ButtonList->count(), 239);
-    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 Move"));
-    QCOMPARE(FrmMain->ButtonList->item(238)->text(), QStringLiteral("238 "));
-    QVERIFY(FrmMain->ButtonList->selectedItems().isEmpty());
+    QCOMPARE(Count(FrmMain->PageList), 68);
+    QCOMPARE(Text(FrmMain->PageList, 0), QStringLiteral("Root"));
+    QCOMPARE(SelectedCount(FrmMain->PageList), 0);
+    QCOMPARE(Count(FrmMain->ButtonList), 239);
+    QCOMPARE(Text(FrmMain->ButtonList, 0), QStringLiteral("0 Move"));
+    QCOMPARE(Text(FrmMain->ButtonList, 238), QStringLiteral("238 "));
+    QCOMPARE(SelectedCount(FrmMain->ButtonList), 0);
 
-    QCOMPARE(FrmMain->ButtonListView->count(), 240);
-    QCOMPARE(FrmMain->ButtonListView->item(0)->text(), QStringLiteral("None"));
-    QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QStringLiteral("Move"));
-    QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), 0);
+    QCOMPARE(Count(FrmMain->ButtonListView), 240);
+    QCOMPARE(Text(FrmMain->ButtonListView, 0), QStringLiteral("None"));
+    QCOMPARE(Text(FrmMain->ButtonListView, 1), QStringLiteral("Move"));
+    QCOMPARE(SelectedCount(FrmMain->ButtonListView), 1);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), 0);
 
     for (TPreviewLabel* preview :
          {FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus})
@@ -342,7 +385,7 @@ class TestFrmMain : public QObject {
     QFETCH(int, cell);
     QFETCH(int, slot);
     StartPlacing();
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     const int button = Button(QStringLiteral("Crawl"));
     const TCommPage before = CommButtonMenu->Pages(page);
 
@@ -360,7 +403,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     ChoosePage(QStringLiteral("Human"));
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     QCOMPARE(+CommButtonMenu->Pages(page).Cells[1][4][0], Button(QStringLiteral("Move")));
     // "None" is chosen at start.
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(50, 50));
@@ -374,7 +417,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     ChoosePage(QStringLiteral("Human"));
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     ChooseThumbnail(5);
     const std::string before = StoreBytes();
     Click(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(61, 61));
@@ -443,7 +486,7 @@ class TestFrmMain : public QObject {
     QFETCH(int, variant);
     QFETCH(int, slot);
     StartPlacing();
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     const int button = Button(QStringLiteral("Crawl"));
     TCommPage expected = CommButtonMenu->Pages(page);
     if (variant >= 0) expected.Cells[variant][4][slot] = static_cast<std::int16_t>(button);
@@ -457,7 +500,7 @@ class TestFrmMain : public QObject {
   // released over a second preview: each release goes where it belongs.
   void releasesOfTwoButtonsHeldTogether() {
     StartPlacing();
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     const int button = Button(QStringLiteral("Crawl"));
     TCommPage expected = CommButtonMenu->Pages(page);
     expected.Cells[2][8][1] = static_cast<std::int16_t>(button);
@@ -475,7 +518,7 @@ class TestFrmMain : public QObject {
     Start();
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
     const int transport = FindIconByName("Transport");
-    FrmMain->ButtonList->setCurrentRow(transport);
+    SetCurrentRow(FrmMain->ButtonList, transport);
     QCOMPARE(FrmMain->ButtonName->text(), QStringLiteral("Transport"));
     QCOMPARE(FrmMain->Label4->text(), QStringLiteral("0"));
     QCOMPARE(FrmMain->Label5->text(), QStringLiteral("196"));
@@ -483,26 +526,26 @@ class TestFrmMain : public QObject {
     QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 54"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 0);
 
-    FrmMain->ButtonList->setCurrentRow(FindIconByName("Crawl"));
+    SetCurrentRow(FrmMain->ButtonList, FindIconByName("Crawl"));
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("10"));
     QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 0"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 10);
 
     // An image index with no picture selects no entry.
     CommButtonMenu->Buttons(0).ImageIndex = 0xFFFF;
-    FrmMain->ButtonList->setCurrentRow(0);
+    SetCurrentRow(FrmMain->ButtonList, 0);
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
 
     // Choosing a thumbnail leaves the details and the line alone.
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet1);
     ChooseThumbnail(7);
-    QCOMPARE(FrmMain->ButtonList->currentRow(), 0);
+    QCOMPARE(CurrentRow(FrmMain->ButtonList), 0);
     QCOMPARE(FrmMain->Label6->text(), QStringLiteral("65535"));
     // Choosing a line leaves the thumbnail alone.
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
-    FrmMain->ButtonList->setCurrentRow(3);
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), 7);
+    SetCurrentRow(FrmMain->ButtonList, 3);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), 7);
   }
 
   // The icon picker drops down 8 entries at a time, the chosen one among
@@ -511,7 +554,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
-    FrmMain->ButtonList->setCurrentRow(FindIconByName("Attack"));  // image 7
+    SetCurrentRow(FrmMain->ButtonList, FindIconByName("Attack"));  // image 7
     QComboBox* picker = FrmMain->ButtonIcon;
     Click(picker, Qt::LeftButton, picker->rect().center());
     QAbstractItemView* view = picker->view();
@@ -538,10 +581,10 @@ class TestFrmMain : public QObject {
   void thumbnailsShowTheAmericanIcons() {
     MakeGame();
     Start();
-    QListWidget* view = FrmMain->ButtonListView;
+    QAbstractItemView* view = FrmMain->ButtonListView;
     const QImage shot = view->viewport()->grab().toImage();
     const auto imageCentre = [&](int position) {
-      const QRect item = view->visualItemRect(view->item(position));
+      const QRect item = view->visualRect(Entry(view, position));
       return TButtonThumbnailDelegate::ImageRect(item).center();
     };
     // "None" has a black picture; "Crawl" shows American image 10; "Move"
@@ -566,8 +609,9 @@ class TestFrmMain : public QObject {
     QFETCH(bool, black);
     MakeGame();
     Start();
-    QListWidgetItem item;
-    item.setData(Qt::UserRole, imageIndex);
+    QStandardItemModel items(1, 1);
+    items.setData(items.index(0, 0), imageIndex, Qt::UserRole);
+    const QModelIndex item = items.index(0, 0);
     QImage canvas(200, 120, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
@@ -590,8 +634,8 @@ class TestFrmMain : public QObject {
     list.addItems({QStringLiteral("drawn"), QStringLiteral("left alone")});
     QList<QRect> drawnInto;
     list.setItemDelegate(new TButtonThumbnailDelegate(
-        list, [](const QListWidgetItem& item, bool& isCustom) { isCustom = item.text() == "drawn"; },
-        [&](const QListWidgetItem&, QPainter& canvas, const QRect& rect) {
+        &list, [](const QModelIndex& item, bool& isCustom) { isCustom = item.data().toString() == "drawn"; },
+        [&](const QModelIndex&, QPainter& canvas, const QRect& rect) {
           canvas.fillRect(rect, Qt::red);
           drawnInto.append(rect);
         }));
@@ -612,8 +656,210 @@ class TestFrmMain : public QObject {
     Start();
     FrmMain->ButtonListView->setFocus();
     QTest::keyClicks(FrmMain->ButtonListView, QStringLiteral("Crawl"));
-    QCOMPARE(FrmMain->ButtonListView->currentRow(), Button(QStringLiteral("Crawl")));
-    QCOMPARE(FrmMain->ButtonListView->selectedItems().size(), 1);
+    QCOMPARE(CurrentRow(FrmMain->ButtonListView), Button(QStringLiteral("Crawl")));
+    QCOMPARE(SelectedCount(FrmMain->ButtonListView), 1);
+  }
+
+  // The lists' entries, straight from the store, at the edges.
+  void listModelsAtTheEdges_data() {
+    QTest::addColumn<QByteArrayList>("names");  // of the pages, and of as many buttons
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("empty store") << QByteArrayList{} << QStringList{};
+    QTest::newRow("one record") << QByteArrayList{"Root"} << QStringList{"Root"};
+    QTest::newRow("a name of 50 bytes") << QByteArrayList{QByteArray(50, 'n'), ""}
+                                        << QStringList{QString(50, 'n'), QString()};
+    QTest::newRow("bytes 128 to 255 as Windows-1252")
+        << QByteArrayList{"\x80\x8A\x8C\x8E\x9C\x9F", "\xA0\xB5\xC0\xC9\xD7\xDF", "\xE0\xE9\xF7\xFF"}
+        << QStringList{QString::fromUtf8("€ŠŒŽœŸ"), QString::fromUtf8("\u00A0µÀÉ×ß"), QString::fromUtf8("àé÷ÿ")};
+  }
+
+  void listModelsAtTheEdges() {
+    QFETCH(QByteArrayList, names);
+    QFETCH(QStringList, shown);
+    TCommButtonMenu store;
+    LoadNamed(store, names);
+    TListModels models(store);
+    const int n = static_cast<int>(names.size());
+    QCOMPARE(models.Pages.rowCount(), n);
+    QCOMPARE(models.Lines.rowCount(), n);
+    QCOMPARE(models.Thumbnails.rowCount(), n + 1);
+    QCOMPARE(models.Thumbnails.index(0).data().toString(), QStringLiteral("None"));
+    QCOMPARE(models.Thumbnails.index(0).data(TMenuListModel::ImageIndexRole).toInt(), -1);
+    for (int i = 0; i < n; ++i) {
+      QCOMPARE(models.Pages.index(i).data().toString(), shown[i]);
+      QCOMPARE(models.Lines.index(i).data().toString(), QString::number(i) + ' ' + shown[i]);
+      QCOMPARE(models.Thumbnails.index(i + 1).data().toString(), shown[i]);
+      QCOMPARE(models.Thumbnails.index(i + 1).data(TMenuListModel::ImageIndexRole).toInt(), i + 7);
+    }
+  }
+
+  // The type-ahead finds what Qt's own search over the captions finds, from
+  // every entry on, for texts of every kind: cases, Windows-1252 letters
+  // and the characters they fold to, names longer than the eight characters
+  // kept per name, digits of the button lines.
+  void typeAheadFindsWhatTheCaptionsSay() {
+    QByteArrayList names;
+    const QByteArrayList kinds = {"Attack",
+                                  "attackground",
+                                  "AttackGroundTwice",
+                                  "\xC9t\xE9",
+                                  "\xE9T\xC9 \x80",
+                                  "\x8A\x9F\xB5",
+                                  "STRASSE",
+                                  "Stra\xDF"
+                                  "e",
+                                  "",
+                                  "None",
+                                  QByteArray("a\0b", 3),
+                                  "Noon"};
+    for (int i = 0; i < 125; ++i) names.append(kinds[i % kinds.size()]);
+    TCommButtonMenu store;
+    LoadNamed(store, names);
+    TListModels models(store);
+    const QStringList texts = {"",
+                               "a",
+                               "A",
+                               "att",
+                               "ATTACKG",
+                               "attackgroundt",
+                               "attackgroundtwice",
+                               "é",
+                               "É",
+                               "ét",
+                               "€",
+                               "š",
+                               "ÿ",
+                               "µ",
+                               "μ",
+                               "ß",
+                               "strass",
+                               "no",
+                               "NONE",
+                               "none ",
+                               QString(QChar(0)),
+                               "x",
+                               "1",
+                               "12",
+                               "0",
+                               "0 ",
+                               "1 a",
+                               "3 A",
+                               "3 ",
+                               "124 n",
+                               "125",
+                               "01",
+                               "1 attack",
+                               "9999999999",
+                               "99999999999"};
+    for (const QAbstractListModel* model :
+         std::initializer_list<const QAbstractListModel*>{&models.Pages, &models.Lines, &models.Thumbnails})
+      for (const QString& text : texts)
+        for (int from = 0; from < model->rowCount(); ++from) {
+          const QModelIndex start = model->index(from, 0);
+          const Qt::MatchFlags typeAhead = Qt::MatchStartsWith | Qt::MatchWrap;
+          QCOMPARE(model->match(start, Qt::DisplayRole, text, 1, typeAhead),
+                   model->QAbstractListModel::match(start, Qt::DisplayRole, text, 1, typeAhead));
+        }
+  }
+
+  // Without the memory for its keys, the type-ahead reads the names: the
+  // search still finds its name (in a child whose address space leaves less
+  // room than the keys of so many names need).
+  void typeAheadWithoutMemoryForItsKeys() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address-space limit does not work with the sanitizers' shadow memory");
+#endif
+    constexpr int Records = 100'000'000;  // 800 MB of keys
+    TNameSearch names([](int n) { return std::string_view(n == Records - 5 ? "Walk" : "Move"); });
+    names.Reset(Records);
+    const std::string found = test::InChild([&] {
+      test::CapAddressSpace(64 << 20);
+      return std::to_string(names.Find(QStringLiteral("wa"), Records - 10, Records));
+    });
+    QCOMPARE(found, std::to_string(Records - 5));
+  }
+
+  // The lists' views place, scroll and move through their entries as Qt's
+  // list view does in its icon mode (the thumbnails' grid) and in its list
+  // mode (the lines of the list boxes), keys and clicks alike.
+  void viewsMoveAsQtListViews_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("width");
+    QTest::newRow("grid") << true << 400;
+    QTest::newRow("grid narrower than a cell") << true << 70;
+    QTest::newRow("lines") << false << 185;
+  }
+
+  void viewsMoveAsQtListViews() {
+    QFETCH(bool, grid);
+    QFETCH(int, width);
+    QStringList entries;
+    for (int i = 0; i < 47; ++i) entries.append(QStringLiteral("entry %1").arg(i));
+    QStringListModel model(entries);
+    TUniformListView ours;
+    QListView qts;
+    qts.setUniformItemSizes(true);
+    if (grid) {
+      ours.SetGridSize(TButtonThumbnailDelegate::CellSize);
+      qts.setViewMode(QListView::IconMode);
+      qts.setMovement(QListView::Static);
+      qts.setResizeMode(QListView::Adjust);
+      qts.setGridSize(TButtonThumbnailDelegate::CellSize);
+    }
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&ours, &qts}) {
+      view->setModel(&model);
+      view->setSelectionMode(QAbstractItemView::SingleSelection);
+      if (grid)
+        view->setItemDelegate(new TButtonThumbnailDelegate(
+            view, [](const QModelIndex&, bool& isCustom) { isCustom = false; },
+            [](const QModelIndex&, QPainter&, const QRect&) {}));
+      view->resize(width, grid ? 345 : 300);
+      view->show();
+      QVERIFY(QTest::qWaitForWindowExposed(view));
+      view->setCurrentIndex(model.index(0));
+      view->scrollTo(model.index(0));
+    }
+    const auto same = [&](const char* step) {
+      const QString where = QString::fromLatin1(step);
+      QVERIFY2(ours.currentIndex() == qts.currentIndex(), qPrintable(where));
+      // Lines never scroll across, whatever steps their bar has.
+      for (auto bar : {&QAbstractScrollArea::verticalScrollBar, &QAbstractScrollArea::horizontalScrollBar}) {
+        const bool steps = grid || bar == &QAbstractScrollArea::verticalScrollBar;
+        QVERIFY2((ours.*bar)()->value() == (qts.*bar)()->value(), qPrintable(where));
+        QVERIFY2((ours.*bar)()->maximum() == (qts.*bar)()->maximum(), qPrintable(where));
+        QVERIFY2(!steps || (ours.*bar)()->singleStep() == (qts.*bar)()->singleStep(), qPrintable(where));
+        QVERIFY2(!steps || (ours.*bar)()->pageStep() == (qts.*bar)()->pageStep(), qPrintable(where));
+      }
+      for (int row : {0, 1, 5, 20, 46})
+        QVERIFY2(ours.visualRect(model.index(row)) == qts.visualRect(model.index(row)), qPrintable(where));
+      for (int y = 0; y < ours.viewport()->height(); y += 7)
+        for (int x = 0; x < ours.viewport()->width(); x += 7)
+          QVERIFY2(ours.indexAt(QPoint(x, y)) == qts.indexAt(QPoint(x, y)), qPrintable(where));
+    };
+    same("at start");
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_Down, "Down"},     {Qt::Key_Right, "Right"},   {Qt::Key_Right, "Right"},   {Qt::Key_Down, "Down"},
+        {Qt::Key_PageDown, "PgDn"}, {Qt::Key_PageDown, "PgDn"}, {Qt::Key_PageDown, "PgDn"}, {Qt::Key_PageDown, "PgDn"},
+        {Qt::Key_Up, "Up"},         {Qt::Key_Left, "Left"},     {Qt::Key_PageUp, "PgUp"},   {Qt::Key_End, "End"},
+        {Qt::Key_Up, "Up"},         {Qt::Key_PageUp, "PgUp"},   {Qt::Key_PageUp, "PgUp"},   {Qt::Key_Home, "Home"},
+        {Qt::Key_Left, "Left"},     {Qt::Key_Up, "Up"},         {Qt::Key_End, "End"},       {Qt::Key_Down, "Down"},
+        {Qt::Key_Right, "Right"},
+    };
+    for (const auto& [key, name] : keys) {
+      for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&ours, &qts}) {
+        view->activateWindow();
+        view->setFocus();
+        QTest::keyClick(view->windowHandle(), key);
+      }
+      same(name);
+    }
+    // A click chooses the entry under the pointer, as a click on a gap
+    // between entries chooses none.
+    for (QPoint at : {QPoint(45, 50), QPoint(91, 3), QPoint(3, 27), QPoint(120, 200)}) {
+      for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&ours, &qts})
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, view->viewport()->mapTo(view, at));
+      same("click");
+    }
   }
 
   void thumbnailListFollowsTheWindow() {
@@ -634,8 +880,8 @@ class TestFrmMain : public QObject {
     file.append(reinterpret_cast<const char*>(&button), sizeof button);
     test::WriteFile(Dir() / "interface" / "CommButtons.dat", file);
     Start();
-    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QString::fromUtf8("0 Été €"));
-    QCOMPARE(FrmMain->ButtonListView->item(1)->text(), QString::fromUtf8("Été €"));
+    QCOMPARE(Text(FrmMain->ButtonList, 0), QString::fromUtf8("0 Été €"));
+    QCOMPARE(Text(FrmMain->ButtonListView, 1), QString::fromUtf8("Été €"));
   }
 
   // A damaged menu whose references lead past its records and image lists:
@@ -669,11 +915,11 @@ class TestFrmMain : public QObject {
     for (const TCommButton& b : {shown, noImage}) file.append(reinterpret_cast<const char*>(&b), sizeof b);
     test::WriteFile(Dir() / "interface" / "CommButtons.dat", file);
     Start();
-    QCOMPARE(FrmMain->PageList->item(0)->text(), QStringLiteral("Damaged") + QString(43, QChar(0)));
-    QCOMPARE(FrmMain->ButtonList->item(0)->text(), QStringLiteral("0 ") + QString(50, 'b'));
+    QCOMPARE(Text(FrmMain->PageList, 0), QStringLiteral("Damaged") + QString(43, QChar(0)));
+    QCOMPARE(Text(FrmMain->ButtonList, 0), QStringLiteral("0 ") + QString(50, 'b'));
 
     for (int row = 0; row < 2; ++row) {
-      FrmMain->PageList->setCurrentRow(row);
+      SetCurrentRow(FrmMain->PageList, row);
       for (const auto& [preview, faction] : PreviewsAndSheets()) {
         const QImage picture = preview->Picture();
         QCOMPARE(QColor(PixelAt(picture, 20, 20)), TileColour(3, faction));
@@ -682,10 +928,10 @@ class TestFrmMain : public QObject {
       }
     }
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
-    FrmMain->ButtonList->setCurrentRow(1);
+    SetCurrentRow(FrmMain->ButtonList, 1);
     QCOMPARE(FrmMain->Label8->text(), QStringLiteral("Next: 999"));
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), -1);
-    FrmMain->ButtonList->setCurrentRow(0);
+    SetCurrentRow(FrmMain->ButtonList, 0);
     QCOMPARE(FrmMain->ButtonIcon->currentIndex(), 3);
     cleanup();
     QVERIFY(test::ReadFile(Dir() / "interface" / "CommButtons.dat") == file);
@@ -706,9 +952,9 @@ class TestFrmMain : public QObject {
     QCOMPARE(text, QStringLiteral("Cannot open file ") + sheet + '.');
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(FrmMain->isVisible());
-    QCOMPARE(FrmMain->PageList->count(), 0);
-    QCOMPARE(FrmMain->ButtonList->count(), 0);
-    QCOMPARE(FrmMain->ButtonListView->count(), 0);
+    QCOMPARE(Count(FrmMain->PageList), 0);
+    QCOMPARE(Count(FrmMain->ButtonList), 0);
+    QCOMPARE(Count(FrmMain->ButtonListView), 0);
     // The store was loaded before the sheets failed, and is saved at exit.
     cleanup();
     QCOMPARE(fs::file_size(Dir() / "interface" / "CommButtons.dat"), std::uintmax_t{41503});
@@ -750,7 +996,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     ChoosePage(QStringLiteral("Human"));
-    const int page = FrmMain->PageList->currentRow();
+    const int page = CurrentRow(FrmMain->PageList);
     ChooseThumbnail(Button(QStringLiteral("Walk")));
     Click(FrmMain->PageButtonsRus, Qt::LeftButton, QPoint(5, 5));
     const std::string expected = StoreBytes();

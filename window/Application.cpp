@@ -7,15 +7,20 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <new>
+
+#include "Interruption.h"
 
 namespace {
 
-// A signal handler may only write a byte; the message loop reads it.
+// A signal handler may only set a flag and write a byte: the flag stops the
+// readers of the start-up, the message loop reads the byte.
 int SignalSockets[2] = {-1, -1};
 
 void OnTerminationSignal(int) {
   const int savedErrno = errno;
+  RequestInterruption();
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(SignalSockets[1], &byte, 1);
   errno = savedErrno;
@@ -44,7 +49,6 @@ void TApplication::TerminationSignalled() {
   char bytes[16];
   while (read(SignalSockets[0], bytes, sizeof bytes) > 0) {
   }
-  FTerminationRequested = true;
   // Leaves every running loop, an open error box's included.
   exit(0);
 }
@@ -54,9 +58,14 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
+bool TApplication::TerminationRequested() const { return InterruptionRequested(); }
+
 void TApplication::ShowException(const std::exception& error) const {
   const QString message =
       dynamic_cast<const std::bad_alloc*>(&error) ? QStringLiteral("Out of memory") : QString::fromUtf8(error.what());
-  QMessageBox box(QMessageBox::Critical, Title(), ErrorBoxText(message), QMessageBox::Ok);
+  const QString text = ErrorBoxText(message);
+  // Also where the box cannot be seen.
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
   box.exec();
 }

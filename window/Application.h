@@ -27,13 +27,15 @@ class TApplication : public QApplication {
   QString Title() const { return applicationDisplayName(); }
 
   // True once a termination signal has asked the program to end.
-  bool TerminationRequested() const { return FTerminationRequested; }
+  bool TerminationRequested() const;
 
-  // Shows the standard error box for an error that ended a handler.
+  // Shows the standard error box for an error that ended a handler, and
+  // writes its text to standard error.
   void ShowException(const std::exception& error) const;
 
   // Runs f; an error it raises is shown in the error box and the program
-  // goes on. Every handler of the window is called through here.
+  // goes on. Every handler of the window is called through here. An
+  // EInterrupted (Interruption.h) is no error and goes on to the caller.
   template <class F, class... Args>
   void Guarded(F&& f, Args&&... args) {
     try {
@@ -54,7 +56,6 @@ class TApplication : public QApplication {
   void TerminationSignalled();
 
   QSocketNotifier* FSignalNotifier = nullptr;
-  bool FTerminationRequested = false;
 };
 
 inline TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }

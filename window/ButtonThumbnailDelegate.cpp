@@ -1,6 +1,5 @@
 #include "ButtonThumbnailDelegate.h"
 
-#include <QListWidget>
 #include <QPainter>
 #include <QTextLayout>
 #include <utility>
@@ -38,8 +37,8 @@ void DrawCaption(QPainter& painter, const QString& text, const QFont& font, cons
 
 }  // namespace
 
-TButtonThumbnailDelegate::TButtonThumbnailDelegate(QListWidget& list, ImageDrawIsCustom isCustom, ImageDraw draw)
-    : QStyledItemDelegate(&list), FList(list), FImageDrawIsCustom(std::move(isCustom)), FImageDraw(std::move(draw)) {}
+TButtonThumbnailDelegate::TButtonThumbnailDelegate(QObject* list, ImageDrawIsCustom isCustom, ImageDraw draw)
+    : QStyledItemDelegate(list), FImageDrawIsCustom(std::move(isCustom)), FImageDraw(std::move(draw)) {}
 
 QSize TButtonThumbnailDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return CellSize - QSize(4, 4);
@@ -51,8 +50,6 @@ QRect TButtonThumbnailDelegate::ImageRect(const QRect& itemRect) {
 
 void TButtonThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-  const QListWidgetItem* item = FList.item(index.row());
-  if (!item) return;
   const bool selected = option.state & QStyle::State_Selected;
   painter->save();
   if (selected) painter->fillRect(option.rect, Selection);
@@ -63,13 +60,13 @@ void TButtonThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   const QRect image = ImageRect(option.rect);
   Application()->Guarded([&] {
     bool isCustom = false;
-    FImageDrawIsCustom(*item, isCustom);
-    if (isCustom) FImageDraw(*item, *painter, image);
+    FImageDrawIsCustom(index, isCustom);
+    if (isCustom) FImageDraw(index, *painter, image);
   });
 
   painter->setPen(selected ? Qt::black : Qt::white);
   const QRect caption(image.left(), image.bottom() + 1 + Inset, image.width(),
                       option.rect.bottom() - image.bottom() - 2 * Inset);
-  DrawCaption(*painter, item->text(), option.font, caption);
+  DrawCaption(*painter, index.data(Qt::DisplayRole).toString(), option.font, caption);
   painter->restore();
 }

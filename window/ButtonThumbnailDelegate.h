@@ -6,21 +6,19 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class QListWidget;
-class QListWidgetItem;
-
 class TButtonThumbnailDelegate : public QStyledItemDelegate {
  public:
   static constexpr QSize CellSize{90, 110};
   static constexpr int CaptionLines = 3;
 
   // Whether the program paints an item's picture itself.
-  using ImageDrawIsCustom = std::function<void(const QListWidgetItem& item, bool& isCustom)>;
+  using ImageDrawIsCustom = std::function<void(const QModelIndex& item, bool& isCustom)>;
   // Paints an item's picture into the rectangle set aside for it.
-  using ImageDraw = std::function<void(const QListWidgetItem& item, QPainter& canvas, const QRect& rect)>;
+  using ImageDraw = std::function<void(const QModelIndex& item, QPainter& canvas, const QRect& rect)>;
 
-  // Paints the items of the list, which owns the delegate.
-  TButtonThumbnailDelegate(QListWidget& list, ImageDrawIsCustom isCustom, ImageDraw draw);
+  // Paints the items of a list, which owns the delegate; an item's caption
+  // is its display text.
+  TButtonThumbnailDelegate(QObject* list, ImageDrawIsCustom isCustom, ImageDraw draw);
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -29,7 +27,6 @@ class TButtonThumbnailDelegate : public QStyledItemDelegate {
   static QRect ImageRect(const QRect& itemRect);
 
  private:
-  const QListWidget& FList;
   ImageDrawIsCustom FImageDrawIsCustom;
   ImageDraw FImageDraw;
 };

@@ -1,7 +1,6 @@
 #include "FormMain.h"
 
 #include <QEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
@@ -13,17 +12,14 @@
 #include "ButtonThumbnailDelegate.h"
 #include "FitRect.h"
 #include "IconListModel.h"
-#include "IconSheet.h"
 #include "ImageConversion.h"
+#include "MenuListModel.h"
 #include "MouseUpRouter.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
 
 namespace {
-
-// The thumbnail list keeps each item's image index here; "None" has -1.
-constexpr int ImageIndexRole = Qt::UserRole;
 
 // ButtonListView follows the tab's size, keeping these distances to the
 // tab's right and bottom edges.
@@ -32,8 +28,16 @@ constexpr int ButtonListViewBottomMargin = 13;
 
 }  // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent), FButtonIconModel(new TIconListModel(PngImageListAmer, this)) {
+TFrmMain::TFrmMain(QWidget* parent)
+    : QWidget(parent),
+      FButtonIconModel(new TIconListModel(PngImageListAmer, this)),
+      FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
+      FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
+      FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)) {
   setupUi(this);
+  PageList->setModel(FPageLines);
+  ButtonList->setModel(FButtonLines);
+  ButtonListView->setModel(FThumbnails);
   DecorateControls();
   ConnectHandlers();
 }
@@ -86,20 +90,22 @@ void TFrmMain::DecorateControls() {
   listPalette.setBrush(QPalette::Base, QBrush(ThumbnailBackground()));
   ButtonListView->setPalette(listPalette);
   ButtonListView->setItemDelegate(new TButtonThumbnailDelegate(
-      *ButtonListView,
-      [this](const QListWidgetItem& item, bool& isCustom) { ButtonListViewItemImageDrawIsCustom(item, isCustom); },
-      [this](const QListWidgetItem& item, QPainter& canvas, const QRect& rect) {
+      ButtonListView,
+      [this](const QModelIndex& item, bool& isCustom) { ButtonListViewItemImageDrawIsCustom(item, isCustom); },
+      [this](const QModelIndex& item, QPainter& canvas, const QRect& rect) {
         ButtonListViewItemImageDraw(item, canvas, rect);
       }));
-  ButtonListView->setGridSize(TButtonThumbnailDelegate::CellSize);
+  ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
   TabSheet1->installEventFilter(this);
 }
 
 void TFrmMain::ConnectHandlers() {
   TApplication& app = *Application();
-  connect(PageList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::PageListClick));
-  connect(ButtonList, &QListWidget::itemSelectionChanged, this, app.Handler(this, &TFrmMain::ButtonListClick));
-  connect(ButtonListView, &QListWidget::itemSelectionChanged, this,
+  connect(PageList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          app.Handler(this, &TFrmMain::PageListClick));
+  connect(ButtonList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          app.Handler(this, &TFrmMain::ButtonListClick));
+  connect(ButtonListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
@@ -137,76 +143,55 @@ void TFrmMain::LoadButtonIcons() {
     FButtonIconModel->SetCount(PngImageListAmer.Count());
     ButtonIcon->setCurrentIndex(-1);
   });
-  LoadIconSheets(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
+  const std::unique_ptr<TIconPreload> icons =
+      IconPreload && IconPreload->AppDir() == AppDir ? std::move(IconPreload) : std::make_unique<TIconPreload>(AppDir);
+  icons->Take(PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
+// The lists show the store's records where they lie: filling one tells it
+// how many there are.
 void TFrmMain::FillButtonLists() {
-  ButtonList->clear();
-  ButtonList->setUpdatesEnabled(false);
-  ButtonListView->clear();
-  ButtonListView->setUpdatesEnabled(false);
-
-  auto* none = new QListWidgetItem(QStringLiteral("None"), ButtonListView);
-  none->setData(ImageIndexRole, -1);
-  ButtonListView->setCurrentItem(none);
-
-  QStringList lines;
-  lines.reserve(CommButtonMenu->ButtonCount());
-  for (int n = 0; n < CommButtonMenu->ButtonCount(); ++n) {
-    const TCommButton& b = CommButtonMenu->Buttons(n);
-    const QString name = AnsiToQString(b.Name.Text());
-    lines.append(QString::number(n) + ' ' + name);
-    auto* item = new QListWidgetItem(name, ButtonListView);
-    item->setData(ImageIndexRole, static_cast<int>(b.ImageIndex));
-  }
-  ButtonList->addItems(lines);
-
-  ButtonListView->setUpdatesEnabled(true);
-  ButtonListView->viewport()->repaint();
-  ButtonList->setUpdatesEnabled(true);
+  FButtonLines->Fill(*CommButtonMenu);
+  FThumbnails->Fill(*CommButtonMenu);
+  ButtonListView->setCurrentIndex(FThumbnails->index(0));  // "None"
 }
 
-void TFrmMain::FillPageList() {
-  PageList->clear();
-  PageList->setUpdatesEnabled(false);
-  QStringList lines;
-  lines.reserve(CommButtonMenu->PageCount());
-  for (int i = 0; i < CommButtonMenu->PageCount(); ++i)
-    lines.append(AnsiToQString(CommButtonMenu->Pages(i).Name.Text()));
-  PageList->addItems(lines);
-  PageList->setUpdatesEnabled(true);
+void TFrmMain::FillPageList() { FPageLines->Fill(*CommButtonMenu); }
+
+int TFrmMain::SelectedRow(const QAbstractItemView* list) {
+  const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFrmMain::PageListClick() {
-  const QList<QListWidgetItem*> selected = PageList->selectedItems();
-  if (selected.isEmpty()) return;
-  TCommPage& p = CommButtonMenu->Pages(PageList->row(selected.first()));
+  const int selected = SelectedRow(PageList);
+  if (selected < 0) return;
+  TCommPage& p = CommButtonMenu->Pages(selected);
   SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
   for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
-  const QList<QListWidgetItem*> page = PageList->selectedItems();
-  if (page.isEmpty()) return;
-  const QList<QListWidgetItem*> thumbnail = ButtonListView->selectedItems();
-  if (thumbnail.isEmpty()) return;
+  const int page = SelectedRow(PageList);
+  if (page < 0) return;
+  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
+  if (value < 0) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
   if (X < 0 || Y < 0 || X >= PreviewSize || Y >= PreviewSize) return;
 
-  TCommPage& p = CommButtonMenu->Pages(PageList->row(page.first()));
+  TCommPage& p = CommButtonMenu->Pages(page);
   const int cell = Y / IconSize * 3 + X / IconSize;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
-  const int value = ButtonListView->row(thumbnail.first());
   const int v = Sender->Tag;
   TCommButtonMenu::SetCell(p, v, cell, slot, value);
   RenderPreview(p, v);
 }
 
 void TFrmMain::ButtonListClick() {
-  const QList<QListWidgetItem*> selected = ButtonList->selectedItems();
-  if (selected.isEmpty()) return;
-  const TCommButton& b = CommButtonMenu->Buttons(ButtonList->row(selected.first()));
+  const int selected = SelectedRow(ButtonList);
+  if (selected < 0) return;
+  const TCommButton& b = CommButtonMenu->Buttons(selected);
   ButtonName->setText(AnsiToQString(b.Name.Text()));
   ButtonIcon->setCurrentIndex(b.ImageIndex < ButtonIcon->count() ? b.ImageIndex : -1);
   SetCaption(Label4, QString::number(b.TechReq));
@@ -219,12 +204,11 @@ void TFrmMain::ButtonListClick() {
 // preview is clicked.
 void TFrmMain::ButtonListViewItemSelectionChanged() {}
 
-void TFrmMain::ButtonListViewItemImageDrawIsCustom(const QListWidgetItem&, bool& IsCustom) const { IsCustom = true; }
+void TFrmMain::ButtonListViewItemImageDrawIsCustom(const QModelIndex&, bool& IsCustom) const { IsCustom = true; }
 
-void TFrmMain::ButtonListViewItemImageDraw(const QListWidgetItem& Item, QPainter& ACanvas,
-                                           const QRect& RectArray) const {
+void TFrmMain::ButtonListViewItemImageDraw(const QModelIndex& Item, QPainter& ACanvas, const QRect& RectArray) const {
   ACanvas.setBrush(Qt::black);
-  const int k = Item.data(ImageIndexRole).toInt();
+  const int k = Item.data(TMenuListModel::ImageIndexRole).toInt();
   if (k >= 0 && k < PngImageListAmer.Count()) {
     const TRect r = FitRect(
         {RectArray.left(), RectArray.top(), RectArray.left() + RectArray.width(), RectArray.top() + RectArray.height()},

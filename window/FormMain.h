@@ -4,15 +4,18 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 
 #include "CommPanelButtons.h"
 #include "IconImage.h"
+#include "IconPreload.h"
 #include "PagePreview.h"
 #include "ui_FormMain.h"
 
-class QListWidgetItem;
+class QAbstractItemView;
 class QPainter;
 class TIconListModel;
+class TMenuListModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
   Q_OBJECT
@@ -34,8 +37,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
-  void ButtonListViewItemImageDrawIsCustom(const QListWidgetItem& Item, bool& IsCustom) const;
-  void ButtonListViewItemImageDraw(const QListWidgetItem& Item, QPainter& ACanvas, const QRect& RectArray) const;
+  void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
+  void ButtonListViewItemImageDraw(const QModelIndex& Item, QPainter& ACanvas, const QRect& RectArray) const;
 
   // Composes the page's preview of a variant and hands it to its control.
   void RenderPreview(const TCommPage& page, int variant);
@@ -45,17 +48,25 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
   TPngImageList PngImageListRus;
+  // The sheets being cut ahead (main); LoadButtonIcons takes their images
+  // when they are those of AppDir, and cuts the sheets itself otherwise.
+  std::unique_ptr<TIconPreload> IconPreload;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetCaption(QLabel* label, const QString& text);
+  // The row of a list's selected entry; -1 when none is selected.
+  static int SelectedRow(const QAbstractItemView* list);
   void ConnectHandlers();
   void DecorateControls();
 
   TPreviewImage PreviewCanvas{};
   TIconListModel* FButtonIconModel;
+  TMenuListModel* FPageLines;
+  TMenuListModel* FButtonLines;
+  TMenuListModel* FThumbnails;
 };
 
 // The single main window, created by the program entry.

@@ -5,10 +5,17 @@
 #include "Application.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
+#include "Interruption.h"
 
-int RunProgram(TApplication& app, const std::filesystem::path& appDir) {
+int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::unique_ptr<TIconPreload> icons) {
   FrmMain = new TFrmMain;
-  app.Guarded([&] { FrmMain->FormCreate(appDir); });
+  FrmMain->IconPreload = std::move(icons);
+  bool interrupted = false;
+  try {
+    app.Guarded([&] { FrmMain->FormCreate(appDir); });
+  } catch (const EInterrupted&) {
+    interrupted = true;
+  }
   if (!app.TerminationRequested()) {
     FrmMain->show();
     app.exec();
@@ -16,11 +23,19 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir) {
   delete FrmMain;
   FrmMain = nullptr;
 
+  // A start-up that a signal stopped leaves a store that is not yet the
+  // user's menu.
+  if (interrupted) {
+    DiscardCommButtons();
+    return 0;
+  }
   try {
     DoneCommButtons();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    if (!app.TerminationRequested()) app.ShowException(error);
+    if (app.TerminationRequested())
+      std::fprintf(stderr, "%s\n", error.what());
+    else
+      app.ShowException(error);
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "CommPanelButtons.h"
 #include "DisplayOpening.h"
+#include "IconPreload.h"
 #include "ProgramEntry.h"
 
 int main(int argc, char** argv) {
@@ -12,8 +13,12 @@ int main(int argc, char** argv) {
   // A file-size limit must fail the save, which then keeps the old file,
   // rather than kill the program in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The icon sheets are cut while the toolkit starts; never where the
+  // program's folder is unknown.
+  const std::filesystem::path appDir = ExecutableDir(argv[0]);
+  auto icons = appDir.empty() ? nullptr : std::make_unique<TIconPreload>(appDir);
   TDisplayOpening opening(argc > 0 ? argv[0] : "tavrin");
   TApplication app(argc, argv);
   opening.Done();
-  return RunProgram(app, ExecutableDir(argv[0]));
+  return RunProgram(app, appDir, std::move(icons));
 }

@@ -1,0 +1,101 @@
+#include "MenuListModel.h"
+
+#include <algorithm>
+
+#include "AnsiText.h"
+#include "CommPanelButtons.h"
+
+namespace {
+
+const QString NoneCaption = QStringLiteral("None");
+
+}  // namespace
+
+TMenuListModel::TMenuListModel(TKind kind, QObject* parent)
+    : QAbstractListModel(parent), FKind(kind), FNames([this](int record) { return Name(record); }) {}
+
+void TMenuListModel::Fill(const TCommButtonMenu& store) {
+  beginResetModel();
+  FStore = &store;
+  FRecords = FKind == TKind::Pages ? store.PageCount() : store.ButtonCount();
+  FNames.Reset(FRecords);
+  endResetModel();
+}
+
+int TMenuListModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !FStore) return 0;
+  return FKind == TKind::Thumbnails ? FRecords + 1 : FRecords;
+}
+
+std::string_view TMenuListModel::Name(int record) const {
+  return FKind == TKind::Pages ? FStore->Pages(record).Name.Text() : FStore->Buttons(record).Name.Text();
+}
+
+QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const int row = index.row();
+  switch (FKind) {
+    case TKind::Pages:
+      if (role == Qt::DisplayRole) return AnsiToQString(Name(row));
+      break;
+    case TKind::ButtonLines:
+      if (role == Qt::DisplayRole) return QString::number(row) + ' ' + AnsiToQString(Name(row));
+      break;
+    case TKind::Thumbnails:
+      if (role == Qt::DisplayRole) return row == 0 ? NoneCaption : AnsiToQString(Name(row - 1));
+      if (role == ImageIndexRole) return row == 0 ? -1 : int{FStore->Buttons(row - 1).ImageIndex};
+      break;
+  }
+  return {};
+}
+
+QModelIndexList TMenuListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const {
+  // What QAbstractItemView::keyboardSearch asks.
+  const bool typeAhead = role == Qt::DisplayRole && hits == 1 && flags == (Qt::MatchStartsWith | Qt::MatchWrap) &&
+                         start.isValid() && start.model() == this && start.column() == 0 &&
+                         value.typeId() == QMetaType::QString;
+  if (!typeAhead) return QAbstractListModel::match(start, role, value, hits, flags);
+  const QString prefix = value.toString();
+  const int row = FKind == TKind::ButtonLines ? FindLine(prefix, start.row()) : FindFrom(prefix, start.row());
+  if (row < 0) return {};
+  return {index(row)};
+}
+
+int TMenuListModel::FindFrom(const QString& prefix, int from) const {
+  if (FKind == TKind::Pages) {
+    const int found = FNames.Find(prefix, from, FRecords);
+    return found >= 0 ? found : FNames.Find(prefix, 0, from);
+  }
+  // Row 0 is "None", row k the button record k - 1.
+  const bool none = NoneCaption.startsWith(prefix, Qt::CaseInsensitive);
+  if (from == 0 && none) return 0;
+  int found = FNames.Find(prefix, std::max(from - 1, 0), FRecords);
+  if (found < 0 && none) return 0;
+  if (found < 0) found = FNames.Find(prefix, 0, from - 1);
+  return found >= 0 ? found + 1 : -1;
+}
+
+// A line is the record's decimal position, a blank and its name. Typed
+// digits alone match the positions that start with them; digits, a blank
+// and more match the one position, when its name starts with the rest.
+int TMenuListModel::FindLine(const QString& prefix, int from) const {
+  qsizetype digits = 0;
+  while (digits < prefix.size() && prefix[digits] >= u'0' && prefix[digits] <= u'9') ++digits;
+  if (digits == 0) return prefix.isEmpty() ? from : -1;
+  // No position has a leading zero or more than ten digits.
+  if (digits > 10 || (prefix[0] == u'0' && digits > 1)) return -1;
+  const qint64 number = prefix.left(digits).toLongLong();
+  if (number >= FRecords) return -1;
+  if (digits < prefix.size()) {
+    if (prefix[digits] != u' ') return -1;
+    return TNameSearch::StartsWith(Name(static_cast<int>(number)), prefix.mid(digits + 1)) ? static_cast<int>(number)
+                                                                                           : -1;
+  }
+  if (number == 0) return 0;
+  // The positions from low to high start with the digits, for ever longer
+  // positions: the first of them from `from` on, else the number itself.
+  for (qint64 low = number, high = number; low < FRecords; low *= 10, high = high * 10 + 9)
+    if (std::min<qint64>(high, FRecords - 1) >= from) return static_cast<int>(std::max<qint64>(low, from));
+  return static_cast<int>(number);
+}

@@ -1,0 +1,48 @@
+// The window's three lists over the menu store, read where they lie: the
+// page names (PageList), the button lines "<position> <name>" (ButtonList)
+// and the thumbnails, "None" and then every button (ButtonListView). Nothing
+// is kept per record: a caption is made when a view asks for it, and the
+// type-ahead compares the typed text with the 8-bit names themselves.
+#pragma once
+
+#include <QAbstractListModel>
+
+#include "NameSearch.h"
+
+class TCommButtonMenu;
+
+class TMenuListModel : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum class TKind { Pages, ButtonLines, Thumbnails };
+  // A thumbnail's image index: the button's ImageIndex, -1 for "None".
+  static constexpr int ImageIndexRole = Qt::UserRole;
+
+  TMenuListModel(TKind kind, QObject* parent);
+
+  // Shows the records the store holds now; the store must outlive the
+  // model or the next Fill. The store never gains or loses records after
+  // its start, so the counts are taken here.
+  void Fill(const TCommButtonMenu& store);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  // The type-ahead's search (the first caption from a row on, wrapping,
+  // that starts with a text, ignoring case) without making captions; other
+  // searches as every model does them.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                        Qt::MatchFlags flags) const override;
+
+ private:
+  std::string_view Name(int record) const;
+  // The first row at or after `from`, then from the top, whose caption
+  // starts with the text; -1 when none does.
+  int FindFrom(const QString& prefix, int from) const;
+  int FindLine(const QString& prefix, int from) const;
+
+  TKind FKind;
+  const TCommButtonMenu* FStore = nullptr;
+  int FRecords = 0;  // pages or buttons
+  TNameSearch FNames;
+};

@@ -1,0 +1,109 @@
+#include "NameSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <utility>
+
+#include "AnsiText.h"
+
+namespace {
+
+// The fold class of every byte: the bytes whose characters fold to the same
+// character share a class, numbered from 1; 0 stands for no character.
+class TFoldClasses {
+ public:
+  TFoldClasses() {
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const QString text = AnsiToQString(std::string_view(&byte, 1));
+      FOfByte[static_cast<std::size_t>(b)] = ClassOf(text.size() == 1 ? text[0] : QChar(QChar::ReplacementCharacter));
+      if (FOfByte[static_cast<std::size_t>(b)] == 0) {
+        FFolded.push_back(text.size() == 1 ? text[0].toCaseFolded() : QChar(QChar::ReplacementCharacter));
+        FOfByte[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(FFolded.size());
+      }
+    }
+  }
+
+  std::uint8_t OfByte(char byte) const { return FOfByte[static_cast<unsigned char>(byte)]; }
+
+  // The class of a typed character; 0 when no byte's character folds as it
+  // does, so that no name holds it.
+  std::uint8_t ClassOf(QChar c) const {
+    const auto found = std::find(FFolded.begin(), FFolded.end(), c.toCaseFolded());
+    return found == FFolded.end() ? 0 : static_cast<std::uint8_t>(found - FFolded.begin() + 1);
+  }
+
+ private:
+  std::array<std::uint8_t, 256> FOfByte{};
+  std::vector<QChar> FFolded;  // the folded character of class i + 1
+};
+
+const TFoldClasses& Classes() {
+  static const TFoldClasses classes;
+  return classes;
+}
+
+// Keys hold the classes of the first characters, the first in the highest
+// byte, and 0 past the end of the name.
+constexpr int ClassBits = 8;
+constexpr int KeyBits = 64;
+
+}  // namespace
+
+void TNameSearch::Reset(int count) {
+  FCount = count;
+  FKeys.clear();
+  FKeys.shrink_to_fit();
+}
+
+void TNameSearch::MakeKeys() const {
+  try {
+    FKeys.resize(static_cast<std::size_t>(FCount));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const TFoldClasses& classes = Classes();
+  for (int n = 0; n < FCount; ++n) {
+    const std::string_view name = FNameAt(n);
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), KeyLength); ++i)
+      key |= std::uint64_t{classes.OfByte(name[i])} << (KeyBits - ClassBits * (i + 1));
+    FKeys[static_cast<std::size_t>(n)] = key;
+  }
+}
+
+bool TNameSearch::StartsWith(std::string_view name, const QString& prefix) {
+  if (name.size() < static_cast<std::size_t>(prefix.size())) return false;
+  const TFoldClasses& classes = Classes();
+  for (qsizetype i = 0; i < prefix.size(); ++i)
+    if (classes.OfByte(name[static_cast<std::size_t>(i)]) != classes.ClassOf(prefix[i])) return false;
+  return true;
+}
+
+int TNameSearch::Find(const QString& prefix, int begin, int end) const {
+  if (begin >= end) return -1;
+  if (prefix.isEmpty()) return begin;
+  const TFoldClasses& classes = Classes();
+  const int keyed = static_cast<int>(std::min<qsizetype>(prefix.size(), KeyLength));
+  std::uint64_t wanted = 0;
+  for (int i = 0; i < keyed; ++i) {
+    const std::uint8_t c = classes.ClassOf(prefix[i]);
+    if (c == 0) return -1;
+    wanted |= std::uint64_t{c} << (KeyBits - ClassBits * (i + 1));
+  }
+  const std::uint64_t mask = ~std::uint64_t{0} << (KeyBits - ClassBits * keyed);
+
+  if (FKeys.empty()) MakeKeys();
+  if (FKeys.size() != static_cast<std::size_t>(FCount)) {
+    // No memory for the keys: the names themselves, more slowly.
+    for (int n = begin; n < end; ++n)
+      if (StartsWith(FNameAt(n), prefix)) return n;
+    return -1;
+  }
+  for (int n = begin; n < end; ++n)
+    if ((FKeys[static_cast<std::size_t>(n)] & mask) == wanted &&
+        (keyed == prefix.size() || StartsWith(FNameAt(n), prefix)))
+      return n;
+  return -1;
+}
