@@ -13,6 +13,12 @@ class TFileReadBuf : public std::streambuf {
   // A read that the system fails throws std::ios_base::failure carrying the
   // system's code.
   int_type underflow() override;
+  // Seeks the file, so that a reader can learn its size ahead; a file that
+  // cannot seek (a pipe) answers -1. The buffer is emptied.
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(pos, std::ios_base::beg, which);
+  }
 
  private:
   int FFd;
