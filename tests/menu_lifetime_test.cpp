@@ -139,13 +139,10 @@ TEST_F(MenuLifetime, FolderNamedLikeTheMenuFileCountsAsNoFileAndIsLeftAlone) {
   test::WriteFile(MenuFile() / "inside", "kept");
   InitCommButtons(game_.Path());
   EXPECT_EQ(CommButtonMenu->PageCount(), 68);
-  try {
-    DoneCommButtons();
-    ADD_FAILURE() << "the save did not fail";
-  } catch (const EMenuError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + MenuFile().string());
-  }
-  EXPECT_EQ(CommButtonMenu, nullptr) << "the store is released before the error goes on";
+  const TSaveOutcome outcome = DoneCommButtons();
+  EXPECT_EQ(outcome.Kind, TSaveOutcome::TKind::Failed);
+  EXPECT_EQ(outcome.Error, "Cannot create file " + MenuFile().string());
+  EXPECT_EQ(CommButtonMenu, nullptr) << "the store is released after a failed save too";
   EXPECT_TRUE(fs::is_directory(MenuFile()));
   EXPECT_EQ(test::ReadFile(MenuFile() / "inside"), "kept");
   EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
@@ -254,8 +251,7 @@ TEST_F(MenuLifetime, FileThatCannotBeOpenedIsReportedAndKept) {
     std::string seen = test::ErrorText([&] { InitCommButtons(game_.Path()); });
     if (!CommButtonMenu) return seen + "; no store";
     seen += "; " + std::to_string(CommButtonMenu->PageCount()) + " " + std::to_string(CommButtonMenu->ButtonCount());
-    const std::string error = test::ErrorText([] { DoneCommButtons(); });
-    seen += "; " + error;
+    seen += "; " + DoneCommButtons().Error;
     return seen;
   });
   EXPECT_EQ(result, "Cannot open file " + MenuFile().string() + "; 0 0; ");
@@ -272,7 +268,7 @@ TEST_F(MenuLifetime, FolderThatRefusesTheNewFileFailsWithCannotCreate) {
   const std::string result = test::InChild([&] {
     if (!test::DropPrivileges()) return std::string("cannot drop privileges");
     InitCommButtons(game_.Path());
-    const std::string error = test::ErrorText([] { DoneCommButtons(); });
+    const std::string error = DoneCommButtons().Error;
     return error + (CommButtonMenu ? "; store kept" : "");
   });
   fs::permissions(Interface(), fs::perms(0755));
@@ -281,34 +277,31 @@ TEST_F(MenuLifetime, FolderThatRefusesTheNewFileFailsWithCannotCreate) {
   EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
 }
 
+// The previous file ends in bytes that the save drops, so that every save
+// changes it.
 TEST_F(MenuLifetime, FullDiskLeavesThePreviousFileExactlyAsItWas) {
-  WriteLayout();
-  const std::string previous = Header(1, 0) + Noise(199, 5);
-  for (rlim_t room : {rlim_t{0}, rlim_t{5}, rlim_t{8 + 199 * 10}, rlim_t{41502}}) {
+  const std::string saved = Header(200, 0) + Noise(200 * 199, 5);
+  const std::string previous = saved + "tail";
+  for (rlim_t room : {rlim_t{0}, rlim_t{5}, rlim_t{8 + 199 * 10}, rlim_t{saved.size() - 1}}) {
     SCOPED_TRACE(room);
     test::WriteFile(MenuFile(), previous);
     const std::string result = test::InChild([&] {
-      fs::remove(MenuFile());
-      InitCommButtons(game_.Path());  // builds the default: 41,503 bytes to save
-      test::WriteFile(MenuFile(), previous);
+      InitCommButtons(game_.Path());
       test::LimitFileSize(room, true);
-      const std::string error = test::ErrorText([] { DoneCommButtons(); });
+      const std::string error = DoneCommButtons().Error;
       return error + (CommButtonMenu ? "; store kept" : "");
     });
     EXPECT_EQ(result, "Stream write error");
     EXPECT_EQ(test::ReadFile(MenuFile()), previous);
-    EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;") << "the new file is removed";
+    EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;") << "the new file is removed";
   }
 }
 
 TEST_F(MenuLifetime, ProcessKilledDuringTheSaveLeavesThePreviousFile) {
-  WriteLayout();
-  const std::string previous = Header(1, 0) + Noise(199, 6);
+  const std::string previous = Header(200, 0) + Noise(200 * 199, 6) + "tail";
   test::WriteFile(MenuFile(), previous);
   const std::string result = test::InChild([&] {
-    fs::remove(MenuFile());
     InitCommButtons(game_.Path());
-    test::WriteFile(MenuFile(), previous);
     test::LimitFileSize(20000, false);  // SIGXFSZ ends the process in the middle of the write
     DoneCommButtons();
     return std::string("not killed");
@@ -330,13 +323,16 @@ TEST_F(MenuLifetime, SaveToFileReplacesOnlyWhenComplete) {
   menu.SaveToFile(MenuFile());
   EXPECT_EQ(test::ReadFile(MenuFile()), Save(menu));
   EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
-  // A symbolic link at the path is replaced, its target left alone.
-  test::WriteFile(game_ / "target", "target");
+  // A symbolic link at the path is saved through: its target is replaced in
+  // its own folder, the link stays.
+  fs::create_directory(game_ / "elsewhere");
+  test::WriteFile(game_ / "elsewhere" / "target", "target");
   fs::remove(MenuFile());
-  fs::create_symlink(game_ / "target", MenuFile());
+  fs::create_symlink("../elsewhere/target", MenuFile());
   menu.SaveToFile(MenuFile());
-  EXPECT_FALSE(fs::is_symlink(MenuFile()));
-  EXPECT_EQ(test::ReadFile(game_ / "target"), "target");
+  EXPECT_EQ(fs::read_symlink(MenuFile()), "../elsewhere/target");
+  EXPECT_EQ(test::ReadFile(game_ / "elsewhere" / "target"), Save(menu));
+  EXPECT_EQ(test::Listing(game_ / "elsewhere"), "target;");
 }
 
 TEST_F(MenuLifetime, DoneWithoutAStoreDoesNothing) {

@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "AnsiText.h"
 #include "Application.h"
@@ -15,6 +16,7 @@
 #include "IconListModel.h"
 #include "IconSheet.h"
 #include "ImageConversion.h"
+#include "MenuQuestions.h"
 #include "MouseUpRouter.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -30,10 +32,17 @@ constexpr int ImageIndexRole = Qt::UserRole;
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
 
+// How long after an edit the journal is flushed to the disk.
+constexpr int JournalSyncDelayMs = 1000;
+
 }  // namespace
 
-TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent), FButtonIconModel(new TIconListModel(PngImageListAmer, this)) {
+TFrmMain::TFrmMain(QWidget* parent)
+    : QWidget(parent), FButtonIconModel(new TIconListModel(PngImageListAmer, this)), FJournalSync(new QTimer(this)) {
   setupUi(this);
+  FJournalSync->setSingleShot(true);
+  FJournalSync->setInterval(JournalSyncDelayMs);
+  connect(FJournalSync, &QTimer::timeout, this, [] { SyncJournal(); });
   DecorateControls();
   ConnectHandlers();
 }
@@ -122,12 +131,28 @@ void TFrmMain::SetCaption(QLabel* label, const QString& text) {
 
 void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   Application()->SetTitle(QStringLiteral("Tavrin v" TAVRIN_VERSION));
-  setWindowTitle(QStringLiteral(" Tavrin v" TAVRIN_VERSION));
+  UpdateCaption();
   AppDir = appDir;
   InitCommButtons(AppDir);
+  CheckMenuFile();
   LoadButtonIcons();
   FillButtonLists();
   FillPageList();
+}
+
+void TFrmMain::UpdateCaption() {
+  QString caption = QStringLiteral(" Tavrin v" TAVRIN_VERSION);
+  if (CommButtonMenu && MenuReadOnly()) caption += QStringLiteral(" (read-only)");
+  setWindowTitle(caption);
+}
+
+void TFrmMain::CheckMenuFile() {
+  UpdateCaption();
+  const TMenuQuestions questions(this);
+  if (MenuReadOnly())
+    questions.TellReadOnly();
+  else
+    questions.OfferRecoveredEdits();
 }
 
 void TFrmMain::LoadButtonIcons() {
@@ -177,30 +202,41 @@ void TFrmMain::FillPageList() {
   PageList->setUpdatesEnabled(true);
 }
 
-void TFrmMain::PageListClick() {
+int TFrmMain::ChosenPage() const {
   const QList<QListWidgetItem*> selected = PageList->selectedItems();
-  if (selected.isEmpty()) return;
-  TCommPage& p = CommButtonMenu->Pages(PageList->row(selected.first()));
+  return selected.isEmpty() ? -1 : PageList->row(selected.first());
+}
+
+void TFrmMain::PageListClick() {
+  const int chosen = ChosenPage();
+  if (chosen < 0) return;
+  TCommPage& p = CommButtonMenu->Pages(chosen);
   SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
   for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
-  const QList<QListWidgetItem*> page = PageList->selectedItems();
-  if (page.isEmpty()) return;
+  const int page = ChosenPage();
+  if (page < 0) return;
   const QList<QListWidgetItem*> thumbnail = ButtonListView->selectedItems();
   if (thumbnail.isEmpty()) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
   if (X < 0 || Y < 0 || X >= PreviewSize || Y >= PreviewSize) return;
 
-  TCommPage& p = CommButtonMenu->Pages(PageList->row(page.first()));
   const int cell = Y / IconSize * 3 + X / IconSize;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
   const int value = ButtonListView->row(thumbnail.first());
-  const int v = Sender->Tag;
-  TCommButtonMenu::SetCell(p, v, cell, slot, value);
-  RenderPreview(p, v);
+  AssignCell(page, Sender->Tag, cell, slot, value);
+}
+
+void TFrmMain::AssignCell(int page, int variant, int cell, int slot, int button) {
+  // Redrawn also when the journal fails: the cell is set all the same.
+  const auto redraw = qScopeGuard([&] {
+    if (page == ChosenPage()) RenderPreview(CommButtonMenu->Pages(page), variant);
+  });
+  FJournalSync->start();
+  EditCell({page, variant, cell, slot, button});
 }
 
 void TFrmMain::ButtonListClick() {

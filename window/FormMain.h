@@ -12,6 +12,7 @@
 
 class QListWidgetItem;
 class QPainter;
+class QTimer;
 class TIconListModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
@@ -28,6 +29,14 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void FillButtonLists();
   void FillPageList();
   void LoadButtonIcons();
+
+  // The window's caption: the program and its version, and whether the run
+  // is read-only.
+  void UpdateCaption();
+  // Every change of a cell goes through here: the store and its recovery
+  // journal (EditCell), then the preview, when it shows the page. Nothing
+  // changes in a read-only run.
+  void AssignCell(int page, int variant, int cell, int slot, int button);
 
   // Handlers.
   void PageListClick();
@@ -51,11 +60,17 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
 
  private:
   void SetCaption(QLabel* label, const QString& text);
+  // The read-only notice or the offer of a journal's edits, after the load.
+  void CheckMenuFile();
+  // The page chosen in PageList, -1 when none is.
+  int ChosenPage() const;
   void ConnectHandlers();
   void DecorateControls();
 
   TPreviewImage PreviewCanvas{};
   TIconListModel* FButtonIconModel;
+  // Flushes the journal to the disk a moment after an edit.
+  QTimer* FJournalSync;
 };
 
 // The single main window, created by the program entry.
