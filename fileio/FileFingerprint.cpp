@@ -36,7 +36,8 @@ std::optional<TFileFingerprint> FingerprintOf(int fd) {
 std::optional<TFileFingerprint> FingerprintOfFile(const std::filesystem::path& path) {
   const TFileLocation location(path);
   if (!location) return errno == ENOENT || errno == ENOTDIR ? std::optional(TFileFingerprint{}) : std::nullopt;
-  const TFileHandle file(::openat(location.Folder(), location.Name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const TFileHandle file(
+      ::openat(location.Folder(), location.Name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!file) return errno == ENOENT ? std::optional(TFileFingerprint{}) : std::nullopt;
   struct stat info;
   if (::fstat(file.Get(), &info) != 0) return std::nullopt;

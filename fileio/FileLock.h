@@ -18,10 +18,10 @@
 class TFileLock {
  public:
   enum class TState {
-    Held,         // this process holds the lock
+    Held,           // this process holds the lock
     HeldElsewhere,  // another process does
-    Unavailable,  // no lock can be had: the folder takes no lock file, or
-                  // the file system has no locks; nobody is kept out
+    Unavailable,    // no lock can be had: the folder takes no lock file, or
+                    // the file system has no locks; nobody is kept out
   };
 
   // Tries once, without waiting, for the lock of the file at path (links

@@ -8,8 +8,8 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,13 +20,13 @@
 
 // The errors of the menu store. The text of each, which what() gives and
 // the user sees:
-constexpr int MenuStreamReadError = 1;   // "Stream read error": a short read
-constexpr int MenuStreamWriteError = 2;  // "Stream write error": a short write
-constexpr int MenuRangeCheckError = 3;   // "Range check error": a bad count or cell value
-constexpr int MenuOutOfMemory = 4;       // "Out of memory": records that cannot be allocated
-constexpr int MenuCannotOpenFile = 5;    // "Cannot open file <file>"
-constexpr int MenuCannotCreateFile = 6;  // "Cannot create file <file>"
-constexpr int MenuNoProgramFolder = 7;   // "Cannot find the program's folder"
+constexpr int MenuStreamReadError = 1;     // "Stream read error": a short read
+constexpr int MenuStreamWriteError = 2;    // "Stream write error": a short write
+constexpr int MenuRangeCheckError = 3;     // "Range check error": a bad count or cell value
+constexpr int MenuOutOfMemory = 4;         // "Out of memory": records that cannot be allocated
+constexpr int MenuCannotOpenFile = 5;      // "Cannot open file <file>"
+constexpr int MenuCannotCreateFile = 6;    // "Cannot create file <file>"
+constexpr int MenuNoProgramFolder = 7;     // "Cannot find the program's folder"
 constexpr int MenuCannotWriteJournal = 8;  // "Cannot write the recovery journal <file>"
 constexpr int MenuChangedOnDisk = 9;       // "The menu file <file> was changed by another program"
 
@@ -204,9 +204,9 @@ class TSaveChoices {
  public:
   enum class TOnChange { Overwrite, SaveMineAsCopy, DiscardMine };
   struct TFailure {
-    std::string Error;              // why the save failed
-    std::filesystem::path Target;   // what it tried to write
-    bool Edited = false;            // whether the run has unsaved edits
+    std::string Error;             // why the save failed
+    std::filesystem::path Target;  // what it tried to write
+    bool Edited = false;           // whether the run has unsaved edits
   };
   enum class TAction { Retry, SaveCopy, Discard, Stop };
   struct TOnFailure {

@@ -283,9 +283,7 @@ TSaveOutcome SaveCommButtons(TSaveChoices& choices) {
         ForgetEdits();
         outcome.Kind = TKind::Discarded;
         return outcome;
-      case TSaveChoices::TAction::Stop:
-        outcome.Kind = TKind::Failed;
-        return outcome;
+      case TSaveChoices::TAction::Stop: outcome.Kind = TKind::Failed; return outcome;
     }
   }
 }

@@ -115,8 +115,12 @@ Answer Choose(const QString& button, BoxSeen* seen = nullptr) {
   return [button, seen](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);
     QVERIFY2(box, qPrintable(QStringLiteral("a message box, not a ") + modal.metaObject()->className()));
-    BoxSeen read{box->windowTitle(), box->text(), box->informativeText(),
-                 box->defaultButton() ? box->defaultButton()->text() : QString(), box->icon(), {}};
+    BoxSeen read{box->windowTitle(),
+                 box->text(),
+                 box->informativeText(),
+                 box->defaultButton() ? box->defaultButton()->text() : QString(),
+                 box->icon(),
+                 {}};
     QAbstractButton* chosen = nullptr;
     for (QAbstractButton* b : box->buttons()) {
       read.buttons.append(b->text());
@@ -124,7 +128,8 @@ Answer Choose(const QString& button, BoxSeen* seen = nullptr) {
     }
     if (seen) *seen = read;
     if (!chosen) box->done(-1);  // not left open for the test to time out on
-    QVERIFY2(chosen, qPrintable(QStringLiteral("no button ") + button + QStringLiteral(" in ") + read.buttons.join(',')));
+    QVERIFY2(chosen,
+             qPrintable(QStringLiteral("no button ") + button + QStringLiteral(" in ") + read.buttons.join(',')));
     Click(chosen, Qt::LeftButton, chosen->rect().center());
   };
 }

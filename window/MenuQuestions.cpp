@@ -17,10 +17,10 @@ bool NobodyToAsk() { return Application()->TerminationRequested(); }
 
 TSaveChoices::TOnChange TMenuQuestions::MenuChangedOnDisk(const std::filesystem::path& menuFile) {
   if (NobodyToAsk()) return TSaveChoices::MenuChangedOnDisk(menuFile);
-  QMessageBox box(QMessageBox::Warning, Application()->Title(),
-                  QStringLiteral("The menu file %1 was changed by another program while the editor ran.")
-                      .arg(Native(menuFile)),
-                  QMessageBox::NoButton, FParent);
+  QMessageBox box(
+      QMessageBox::Warning, Application()->Title(),
+      QStringLiteral("The menu file %1 was changed by another program while the editor ran.").arg(Native(menuFile)),
+      QMessageBox::NoButton, FParent);
   box.setInformativeText(QStringLiteral("Your edits are not saved yet."));
   QPushButton* overwrite = box.addButton(QStringLiteral("Keep mine and overwrite"), QMessageBox::DestructiveRole);
   QPushButton* copy = box.addButton(QStringLiteral("Keep theirs, save mine as a copy"), QMessageBox::AcceptRole);
@@ -36,8 +36,8 @@ TSaveChoices::TOnChange TMenuQuestions::MenuChangedOnDisk(const std::filesystem:
 
 TSaveChoices::TOnFailure TMenuQuestions::SaveFailed(const TFailure& failure) {
   while (!NobodyToAsk()) {
-    QMessageBox box(QMessageBox::Critical, Application()->Title(),
-                    ErrorBoxText(QString::fromStdString(failure.Error)), QMessageBox::NoButton, FParent);
+    QMessageBox box(QMessageBox::Critical, Application()->Title(), ErrorBoxText(QString::fromStdString(failure.Error)),
+                    QMessageBox::NoButton, FParent);
     if (failure.Edited) box.setInformativeText(QStringLiteral("Your edits are not saved yet."));
     QPushButton* retry = box.addButton(QMessageBox::Retry);
     QPushButton* copy = box.addButton(QStringLiteral("Save a copy…"), QMessageBox::ActionRole);
@@ -49,9 +49,9 @@ TSaveChoices::TOnFailure TMenuQuestions::SaveFailed(const TFailure& failure) {
     if (box.clickedButton() == retry) return {TAction::Retry, {}};
     if (box.clickedButton() == discard) return {TAction::Discard, {}};
     if (box.clickedButton() != copy) continue;
-    const QString path = QFileDialog::getSaveFileName(
-        FParent, QStringLiteral("Save a copy of the menu"), QDir::home().filePath(QString::fromLatin1(MenuFileName)),
-        QStringLiteral("Menu files (*.dat);;All files (*)"));
+    const QString path = QFileDialog::getSaveFileName(FParent, QStringLiteral("Save a copy of the menu"),
+                                                      QDir::home().filePath(QString::fromLatin1(MenuFileName)),
+                                                      QStringLiteral("Menu files (*.dat);;All files (*)"));
     if (!path.isEmpty() && !NobodyToAsk()) return {TAction::SaveCopy, path.toStdString()};
   }
   return TSaveChoices::SaveFailed(failure);
@@ -60,12 +60,12 @@ TSaveChoices::TOnFailure TMenuQuestions::SaveFailed(const TFailure& failure) {
 void TMenuQuestions::TellReadOnly() const {
   if (!MenuReadOnly() || !CommButtonMenu) return;
   const long holder = MenuLockHolder();
-  const QString who = holder > 0 ? QStringLiteral("another Tavrin (process %1)").arg(holder)
-                                 : QStringLiteral("another Tavrin");
-  QMessageBox box(QMessageBox::Information, Application()->Title(),
-                  QStringLiteral("The menu file %1 is being edited by %2.")
-                      .arg(Native(InterfaceDir / MenuFileName), who),
-                  QMessageBox::Ok, FParent);
+  const QString who =
+      holder > 0 ? QStringLiteral("another Tavrin (process %1)").arg(holder) : QStringLiteral("another Tavrin");
+  QMessageBox box(
+      QMessageBox::Information, Application()->Title(),
+      QStringLiteral("The menu file %1 is being edited by %2.").arg(Native(InterfaceDir / MenuFileName), who),
+      QMessageBox::Ok, FParent);
   box.setInformativeText(QStringLiteral("This window opens read-only: nothing in it can be changed or saved."));
   box.exec();
 }
@@ -74,7 +74,8 @@ void TMenuQuestions::OfferRecoveredEdits() const {
   const std::optional<TRecoveredEdits> found = FindRecoveredEdits();
   if (!found) return;
   const qsizetype count = static_cast<qsizetype>(found->Edits.size());
-  const QString edits = QString::number(count) + (count == 1 ? QStringLiteral(" unsaved edit") : QStringLiteral(" unsaved edits"));
+  const QString edits =
+      QString::number(count) + (count == 1 ? QStringLiteral(" unsaved edit") : QStringLiteral(" unsaved edits"));
   QMessageBox box(QMessageBox::Question, Application()->Title(),
                   QStringLiteral("A run of the editor that did not end in order left %1 of the menu file %2.")
                       .arg(edits, Native(InterfaceDir / MenuFileName)),
