@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "FileLock.h"
 #include "MenuBytes.h"
 #include "TestSupport.h"
 
@@ -33,6 +34,7 @@ class MenuLifetime : public ::testing::Test {
     test::ResetLayout();
     DropStore();
     fs::create_directory(Interface());
+    setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
   }
   void TearDown() override {
     DropStore();
@@ -63,7 +65,9 @@ class MenuLifetime : public ::testing::Test {
     return Save(menu);
   }
 
-  TempDir game_;
+  fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
+
+  TempDir game_, state_;
 };
 
 }  // namespace
@@ -333,6 +337,109 @@ TEST_F(MenuLifetime, SaveToFileReplacesOnlyWhenComplete) {
   EXPECT_EQ(fs::read_symlink(MenuFile()), "../elsewhere/target");
   EXPECT_EQ(test::ReadFile(game_ / "elsewhere" / "target"), Save(menu));
   EXPECT_EQ(test::Listing(game_ / "elsewhere"), "target;");
+}
+
+// Edits go to the journal as they are made, and the save that writes them
+// removes it; a read-only run journals nothing.
+TEST_F(MenuLifetime, EditsAreJournalledUntilTheSave) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 8);
+  test::WriteFile(MenuFile(), file);
+  InitCommButtons(game_.Path());
+  EXPECT_FALSE(MenuEdited());
+  EXPECT_EQ(test::ErrorText([] { EditCell({3, 0, 0, 0, 1}); }), "Range check error");
+  const std::vector<TCellEdit> edits = {{0, 1, 2, 1, 5}, {2, 3, 8, 0, 0}};
+  for (const TCellEdit& edit : edits) EditCell(edit);
+  EXPECT_TRUE(MenuEdited());
+  const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->Edits, edits);
+  EXPECT_EQ(journal->Header.MenuFile, MenuFile().string());
+  EXPECT_EQ(journal->Header.Start, FingerprintOfFile(MenuFile()));
+  const std::string saved = Save(*CommButtonMenu);
+  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::Saved);
+  EXPECT_EQ(test::ReadFile(MenuFile()), saved);
+  EXPECT_FALSE(fs::exists(Journal()));
+
+  NewRun();
+  const TFileLock other(MenuFile());
+  InitCommButtons(game_.Path());
+  EXPECT_TRUE(MenuReadOnly());
+  EXPECT_EQ(MenuLockHolder(), ::getpid());
+  EditCell(edits[0]);
+  EXPECT_FALSE(MenuEdited());
+  EXPECT_FALSE(fs::exists(Journal()));
+  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
+}
+
+// The journal that an earlier run left: offered when it is this menu
+// file's and holds edits that fit the store; replayed only when the file is
+// still the one it began from.
+TEST_F(MenuLifetime, RecoveredEditsComeOnlyFromThisFilesJournal) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 9);
+  test::WriteFile(MenuFile(), file);
+  const TJournalHeader ours{MenuFile().string(), *FingerprintOfFile(MenuFile()), 3, 5};
+  TJournalHeader otherFile = ours, changed = ours;
+  otherFile.MenuFile += "x";
+  changed.Start.Crc ^= 1;
+  const TCellEdit fits{2, 1, 4, 1, 5}, pastTheStore{3, 0, 0, 0, 1};
+  const struct {
+    const char* what;
+    TJournalHeader header;
+    std::vector<TCellEdit> edits;
+    bool offered, sameFile, kept;
+  } cases[] = {
+      {"this file's", ours, {fits, pastTheStore}, true, true, true},
+      {"another file's", otherFile, {fits}, false, false, true},
+      {"only edits past the store", ours, {pastTheStore}, false, false, false},
+      {"a file changed since", changed, {fits}, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    std::string bytes = JournalHeaderBytes(c.header);
+    for (const TCellEdit& edit : c.edits) bytes += JournalRecordBytes(edit);
+    test::WriteFile(Journal(), bytes);
+    InitCommButtons(game_.Path());
+    const std::optional<TRecoveredEdits> found = FindRecoveredEdits();
+    ASSERT_EQ(found.has_value(), c.offered);
+    EXPECT_EQ(fs::exists(Journal()), c.kept);
+    if (!found) continue;
+    EXPECT_EQ(found->Edits, std::vector<TCellEdit>{fits});
+    EXPECT_EQ(found->SameFile, c.sameFile);
+    if (c.sameFile) {
+      RestoreEdits(*found);
+      EXPECT_EQ(CommButtonMenu->Pages(2).Cells[1][4][1], 5);
+      DoneCommButtons();
+      std::string edited = file;
+      edited.replace(8 + 2 * 199 + 55 + 36 * 1 + 4 * 4 + 2 * 1, 2, std::string("\x05\0", 2));
+      EXPECT_EQ(test::ReadFile(MenuFile()), edited);
+      test::WriteFile(MenuFile(), file);
+    }
+    fs::remove(Journal());
+  }
+}
+
+// Anything at the menu file's path other than nothing that cannot be
+// examined is no missing file: "Cannot open file", a read-only run, no save.
+TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedIsAnError) {
+  WriteLayout();
+  fs::create_symlink(game_ / "unmounted" / "CommButtons.dat", MenuFile());
+  EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), "Cannot open file " + MenuFile().string());
+  EXPECT_TRUE(MenuReadOnly());
+  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
+  EXPECT_TRUE(fs::is_symlink(MenuFile()));
+  EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
+
+  // A folder the user cannot enter.
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  fs::remove(MenuFile());
+  fs::permissions(Interface(), fs::perms(0744));
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    return test::ErrorText([&] { InitCommButtons(game_.Path()); });
+  });
+  fs::permissions(Interface(), fs::perms(0755));
+  EXPECT_EQ(result, "Cannot open file " + MenuFile().string());
 }
 
 TEST_F(MenuLifetime, DoneWithoutAStoreDoesNothing) {
