@@ -93,7 +93,9 @@ std::optional<TJournalContents> ReadMenuJournal(std::string_view bytes) {
   at += 4;
   for (; bytes.size() - at >= RecordSize; at += RecordSize) {
     const std::string_view record = bytes.substr(at, RecordSize);
-    if (Get<std::uint32_t>(record, RecordCheckAt) != Crc(record.substr(0, RecordCheckAt))) break;
+    if (Get<std::uint32_t>(record, RecordCheckAt) != Crc(record.substr(0, RecordCheckAt)) || record[7] != 0 ||
+        record[10] != 0 || record[11] != 0)
+      break;
     // A page beyond the signed 32 bits comes out negative: it fits no store.
     journal.Edits.push_back({static_cast<int>(Get<std::uint32_t>(record, 0)), Get<std::uint8_t>(record, 4),
                              Get<std::uint8_t>(record, 5), Get<std::uint8_t>(record, 6), Get<std::int16_t>(record, 8)});
