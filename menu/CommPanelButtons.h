@@ -189,7 +189,9 @@ struct TRecoveredEdits {
 // file, or one without a sound header, is passed over.
 std::optional<TRecoveredEdits> FindRecoveredEdits();
 // Replays the edits into the store; the journal goes on from there, and the
-// edits reach the menu file at the next save.
+// edits reach the menu file at the next save. "Cannot write the recovery
+// journal <file>" when the journal cannot go on: the edits are in the store
+// all the same, and no new journal is started.
 void RestoreEdits(const TRecoveredEdits& edits);
 // Writes the store with the edits applied to a new file beside the menu file
 // and returns its path; the store stays as it is. Then removes the journal.

@@ -68,11 +68,12 @@ fs::path FreeName(const fs::path& folder, const std::string& stem, const std::st
 fs::path CopyBesideMenuFile() { return FreeName(InterfaceDir, "CommButtons.mine"); }
 
 // Where it goes when the save fails and nobody can be asked: the user's
-// state folder (made, mode 0700, when missing).
+// state folder (made, mode 0700, when missing). Empty without one.
 fs::path RecoveryFile() {
   const fs::path state = UserStateDir();
+  if (state.empty()) return {};
   std::error_code error;
-  if (!state.empty() && fs::create_directories(state, error)) fs::permissions(state, fs::perms::owner_all, error);
+  if (fs::create_directories(state, error)) fs::permissions(state, fs::perms::owner_all, error);
   return FreeName(state, "CommButtons", "-" + std::to_string(::getpid()));
 }
 
@@ -81,9 +82,11 @@ void RemoveJournal(const fs::path& path) {
   fs::remove(path, ignored);
 }
 
-// The edits are written or given up: no journal keeps them any longer.
+// The run's edits are written or given up: no journal keeps them any
+// longer, also not the one that restored edits came from. A journal that
+// the run never took up (its offer went unanswered) stays.
 void ForgetEdits() {
-  if (Journal) RemoveJournal(Journal->Path());
+  if (Edited || Journal) RemoveJournal(TMenuJournal::PathFor(MenuFile().string()));
   Journal.reset();
   JournalFailed = false;
   Edited = false;
@@ -221,7 +224,12 @@ std::optional<TRecoveredEdits> FindRecoveredEdits() {
 void RestoreEdits(const TRecoveredEdits& edits) {
   Apply(*CommButtonMenu, edits.Edits);
   Edited = true;
-  Journal = std::make_unique<TMenuJournal>(edits.Journal, edits.ValidBytes);
+  try {
+    Journal = std::make_unique<TMenuJournal>(edits.Journal, edits.ValidBytes);
+  } catch (const EMenuError&) {
+    JournalFailed = true;  // a new journal would start without the restored edits
+    throw;
+  }
 }
 
 std::filesystem::path SaveRecoveredEditsAsCopy(const TRecoveredEdits& edits) {
@@ -241,7 +249,9 @@ TSaveChoices::TOnChange TSaveChoices::MenuChangedOnDisk(const std::filesystem::p
 
 TSaveChoices::TOnFailure TSaveChoices::SaveFailed(const TFailure& failure) {
   if (!failure.Edited || std::exchange(FRecoveryTried, true)) return {TAction::Stop, {}};
-  return {TAction::SaveCopy, RecoveryFile()};
+  fs::path recovery = RecoveryFile();
+  if (recovery.empty()) return {TAction::Stop, {}};
+  return {TAction::SaveCopy, std::move(recovery)};
 }
 
 TSaveOutcome SaveCommButtons(TSaveChoices& choices) {

@@ -131,7 +131,10 @@ void TFrmMain::SetCaption(QLabel* label, const QString& text) {
 
 void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   Application()->SetTitle(QStringLiteral("Tavrin v" TAVRIN_VERSION));
+  // Set now, and again however the start-up ends: a run that can save
+  // nothing says so.
   UpdateCaption();
+  const auto caption = qScopeGuard([this] { UpdateCaption(); });
   AppDir = appDir;
   InitCommButtons(AppDir);
   CheckMenuFile();
@@ -147,7 +150,6 @@ void TFrmMain::UpdateCaption() {
 }
 
 void TFrmMain::CheckMenuFile() {
-  UpdateCaption();
   const TMenuQuestions questions(this);
   if (MenuReadOnly())
     questions.TellReadOnly();

@@ -96,12 +96,15 @@ void TMenuQuestions::OfferRecoveredEdits() const {
   if (box.clickedButton() == discard) {
     DiscardRecoveredEdits(*found);
   } else if (box.clickedButton() == keep) {
-    if (found->SameFile) {
-      RestoreEdits(*found);
-      return;
-    }
-    const std::filesystem::path copy = SaveRecoveredEditsAsCopy(*found);
-    QMessageBox::information(FParent, Application()->Title(),
-                             QStringLiteral("The edits were saved to %1.").arg(Native(copy)));
+    // A failure is shown, and the start-up goes on.
+    Application()->Guarded([&] {
+      if (found->SameFile) {
+        RestoreEdits(*found);
+        return;
+      }
+      const std::filesystem::path copy = SaveRecoveredEditsAsCopy(*found);
+      QMessageBox::information(FParent, Application()->Title(),
+                               QStringLiteral("The edits were saved to %1.").arg(Native(copy)));
+    });
   }
 }
