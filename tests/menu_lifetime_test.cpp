@@ -408,7 +408,7 @@ TEST_F(MenuLifetime, RecoveredEditsComeOnlyFromThisFilesJournal) {
     EXPECT_EQ(found->SameFile, c.sameFile);
     if (c.sameFile) {
       RestoreEdits(*found);
-      EXPECT_EQ(CommButtonMenu->Pages(2).Cells[1][4][1], 5);
+      EXPECT_EQ(+CommButtonMenu->Pages(2).Cells[1][4][1], 5);
       DoneCommButtons();
       std::string edited = file;
       edited.replace(8 + 2 * 199 + 55 + 36 * 1 + 4 * 4 + 2 * 1, 2, std::string("\x05\0", 2));
