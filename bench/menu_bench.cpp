@@ -17,18 +17,12 @@
 #include <vector>
 
 #include "BenchDemo.h"
+#include "BenchScratch.h"
 #include "CommPanelButtons.h"
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The folder for the menu files of this run, removed at the end.
-const fs::path& Scratch() {
-  static const test::TempDir scratch(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
-  return scratch.Path();
-}
 
 // A complete menu file of the given counts whose record bytes run through
 // every value, and a copy of its bytes in memory.

@@ -57,27 +57,34 @@ int ReadSheetBytes(spng_ctx*, void* buf, void* dst, std::size_t length) {
 // The pixels of one cut column in a row of a TIconSheet.
 constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
 
+// A failure of the decoder, in its own words, naming the sheet.
+void Check(int result, const std::string& name) {
+  if (result != SPNG_OK) throw EImageError(ImageCannotDecode, name, spng_strerror(result));
+}
+
+// A decoder reading the sheet from the buffer, with the sheet's header read.
+std::unique_ptr<spng_ctx, TSpngFree> OpenDecoder(std::streambuf& file, const std::string& name, spng_ihdr& ihdr) {
+  std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
+  if (!ctx) throw std::bad_alloc();
+  Check(spng_set_png_stream(ctx.get(), ReadSheetBytes, &file), name);
+  Check(spng_set_chunk_limits(ctx.get(), MaxSheetChunkBytes, MaxSheetChunkBytes), name);
+  Check(spng_get_ihdr(ctx.get(), &ihdr), name);
+  return ctx;
+}
+
 }  // namespace
 
 TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
-  const std::unique_ptr<spng_ctx, TSpngFree> ctx(spng_ctx_new(0));
-  if (!ctx) throw std::bad_alloc();
-  spng_ctx* c = ctx.get();
-  auto check = [&name](int result) {
-    if (result != SPNG_OK) throw EImageError(ImageCannotDecode, name, spng_strerror(result));
-  };
-  check(spng_set_png_stream(c, ReadSheetBytes, &file));
-  check(spng_set_chunk_limits(c, MaxSheetChunkBytes, MaxSheetChunkBytes));
-
   spng_ihdr ihdr;
-  check(spng_get_ihdr(c, &ihdr));
+  const std::unique_ptr<spng_ctx, TSpngFree> ctx = OpenDecoder(file, name, ihdr);
+  spng_ctx* c = ctx.get();
   if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
     throw EImageError(ImageTooNarrow, name, std::to_string(ihdr.width));
   std::size_t decodedBytes;
   const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
   if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
     throw EImageError(ImageTooLarge, name, std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height));
-  check(sized);
+  Check(sized, name);
 
   TIconSheet sheet;
   sheet.Width = static_cast<int>(ihdr.width);
@@ -99,19 +106,19 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   auto inSheet = [&](std::uint32_t y, int column) {
     return sheet.Rgba.data() + y * TIconSheet::RowBytes + static_cast<std::size_t>(column) * HalfRow;
   };
-  check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE));
+  Check(spng_decode_image(c, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE), name);
   for (;;) {
     spng_row_info row;
-    check(spng_get_row_info(c, &row));
+    Check(spng_get_row_info(c, &row), name);
     const bool used = row.row_num < rowsUsed;
     for (int column = 0; interlaced && used && column < SheetColumns; ++column)
       std::memcpy(inScratch(column), inSheet(row.row_num, column), HalfRow);
     const int decoded = spng_decode_row(c, scratch.data(), scratch.size());
-    if (decoded != SPNG_EOI) check(decoded);
+    if (decoded != SPNG_EOI) Check(decoded, name);
     for (int column = 0; used && column < SheetColumns; ++column)
       std::memcpy(inSheet(row.row_num, column), inScratch(column), HalfRow);
     if (decoded == SPNG_EOI) {
-      check(spng_decode_chunks(c));
+      Check(spng_decode_chunks(c), name);
       break;
     }
     if (!interlaced && row.row_num + 1 == rowsUsed) break;
@@ -124,6 +131,15 @@ TIconSheet ReadIconSheet(const std::filesystem::path& file) {
   if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
   TFileReadBuf buf(handle.Get());
   return ReadIconSheet(buf, FullPath(file));
+}
+
+int SheetImageCount(const std::filesystem::path& file) {
+  const TFileHandle handle = OpenRegularFile(file);
+  if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
+  TFileReadBuf buf(handle.Get());
+  spng_ihdr ihdr;
+  OpenDecoder(buf, FullPath(file), ihdr);
+  return SheetColumns * static_cast<int>(ihdr.height / IconSize);
 }
 
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {

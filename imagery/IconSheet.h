@@ -66,6 +66,12 @@ TIconSheet ReadIconSheet(const std::filesystem::path& file);
 // as the decoding needs.
 TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name);
 
+// The number of icon images that the sheet file yields, 2 * (height div
+// 41), from its PNG header alone: nothing of the image is decoded. Throws
+// EImageError as ReadIconSheet does for a file that cannot be opened or
+// whose header cannot be read.
+int SheetImageCount(const std::filesystem::path& file);
+
 // The icon at column 0..1 of band 0..Bands-1, its colour and alpha copied
 // exactly. Other arguments throw std::out_of_range.
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band);

@@ -115,6 +115,13 @@ class TCommButtonMenu {
   TCommButton& Buttons(int i) { return FButtons[static_cast<std::size_t>(i)]; }
   const TCommButton& Buttons(int i) const { return FButtons[static_cast<std::size_t>(i)]; }
 
+  // Replaces both arrays with records made elsewhere (the menu's text form),
+  // taken as they are.
+  void Assign(TRecords<TCommPage> pages, TRecords<TCommButton> buttons) {
+    FPages = std::move(pages);
+    FButtons = std::move(buttons);
+  }
+
   int PageCount() const { return static_cast<int>(FPages.size()); }
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
 

@@ -3,7 +3,7 @@
 #   cmake -DSOURCE_DIR=<the source tree> -P tests/CoreWithoutQt.cmake
 set(pattern "#[ \t]*include[ \t]*[<\"]Q|Qt[0-9]*::|find_package[ \t]*\\([ \t]*Qt")
 set(found "")
-foreach(folder fileio ident menu imagery)
+foreach(folder fileio ident menu menutext imagery)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" lines REGEX "${pattern}")

@@ -1,0 +1,53 @@
+// What the menu's text form is made of, shared by its writer and its reader:
+// the first line, the names of the variants, and the record fields in the
+// order of their lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "CommPanelButtons.h"
+
+// The first line of the text form: its name and the version of the form.
+inline constexpr std::string_view MenuTextName = "tavrin-menu";
+inline constexpr int MenuTextVersion = 1;
+
+// Variant v's cells are the lines "<VariantNames[v]> <cell>: ...".
+inline constexpr std::string_view VariantNames[VariantCount] = {"Nature", "American", "Arabian", "Russian"};
+
+// A field of a record, one line "<Name> <value>": a little-endian integer of
+// 1 or 2 bytes, or a short string.
+struct TMenuTextField {
+  enum TKind { Unsigned, Signed, Text };
+  std::string_view Name;
+  std::size_t Offset;
+  std::size_t Size;
+  TKind Kind;
+
+  // The range of an integer field.
+  constexpr std::int64_t Min() const { return Kind == Signed ? -(std::int64_t{1} << (8 * Size - 1)) : 0; }
+  constexpr std::int64_t Max() const {
+    return Kind == Signed ? (std::int64_t{1} << (8 * Size - 1)) - 1 : (std::int64_t{1} << (8 * Size)) - 1;
+  }
+};
+
+#define TAVRIN_FIELD(Record, Field, Kind) \
+  TMenuTextField { #Field, offsetof(Record, Field), sizeof(Record::Field), TMenuTextField::Kind }
+
+// A page's fields before its cells.
+inline constexpr TMenuTextField PageFields[] = {
+    TAVRIN_FIELD(TCommPage, Id, Unsigned),
+    TAVRIN_FIELD(TCommPage, Parent, Unsigned),
+    TAVRIN_FIELD(TCommPage, Name, Text),
+};
+
+inline constexpr TMenuTextField ButtonFields[] = {
+    TAVRIN_FIELD(TCommButton, Name, Text),         TAVRIN_FIELD(TCommButton, ImageIndex, Unsigned),
+    TAVRIN_FIELD(TCommButton, TechReq, Unsigned),  TAVRIN_FIELD(TCommButton, Tech, Signed),
+    TAVRIN_FIELD(TCommButton, NextPage, Unsigned), TAVRIN_FIELD(TCommButton, Half, Unsigned),
+    TAVRIN_FIELD(TCommButton, IconId, Unsigned),   TAVRIN_FIELD(TCommButton, TechText, Text),
+    TAVRIN_FIELD(TCommButton, Param1, Signed),     TAVRIN_FIELD(TCommButton, Param2, Signed),
+};
+
+#undef TAVRIN_FIELD

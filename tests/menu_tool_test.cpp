@@ -1,0 +1,271 @@
+// The built tavrin-menu run as a modder runs it: its exit statuses, what it
+// prints, and the menu file it leaves, also when a command fails.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommPanelButtons.h"
+#include "ImageTestFiles.h"
+#include "MenuBytes.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+using test::Header;
+using test::Noise;
+
+namespace {
+
+struct TRun {
+  int Status;  // the exit status, -1 when the tool did not exit
+  std::string Out, Err;
+};
+
+// Runs the tool with the arguments; `inChild` runs in the child before it
+// starts the tool.
+TRun Tool(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]);
+    close(err[0]);
+    if (inChild) inChild();
+    std::vector<char*> argv{const_cast<char*>(TAVRIN_MENU_EXE)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TAVRIN_MENU_EXE, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  TRun run{-1, {}, {}};
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.Out, &run.Err};
+  for (int open = 2; open > 0;) {
+    poll(fds, 2, -1);
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char chunk[65536];
+      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        texts[i]->append(chunk, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
+  return run;
+}
+
+std::string Bytes(const void* record, std::size_t size) { return {static_cast<const char*>(record), size}; }
+
+// A menu file whose references all hold: two pages, three buttons.
+std::string SoundMenu() {
+  TCommPage root{}, human{};
+  root.Id = 69;
+  root.Name.Assign("Root");
+  root.Cells[0][4][0] = 1;
+  human.Id = 1;
+  human.Parent = 1;
+  human.Name.Assign("Human");
+  human.Cells[1][0][0] = 2;
+  human.Cells[1][0][1] = 3;
+  TCommButton move{}, stop{}, build{};
+  move.Name.Assign("Move");
+  move.NextPage = 2;
+  stop.Name.Assign("Stop");
+  stop.ImageIndex = 1;
+  build.Name.Assign("Build");
+  build.ImageIndex = 3;
+  return Header(2, 3) + Bytes(&root, 199) + Bytes(&human, 199) + Bytes(&move, 117) + Bytes(&stop, 117) +
+         Bytes(&build, 117);
+}
+
+class MenuTool : public ::testing::Test {
+ protected:
+  fs::path Write(const std::string& name, const std::string& bytes) {
+    test::WriteFile(dir_ / name, bytes);
+    return dir_ / name;
+  }
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  test::TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(MenuTool, HelpAndVersion) {
+  const TRun help = Tool({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Out.rfind("Usage:\n  tavrin-menu dump MENU_FILE [TEXT_FILE]\n", 0), 0u) << help.Out;
+  EXPECT_EQ(help.Err, "");
+  const TRun version = Tool({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out, "tavrin-menu " TAVRIN_VERSION "\n");
+}
+
+// Usage errors, unreadable files: one line, status 2, nothing on standard
+// output.
+TEST_F(MenuTool, FailuresAreOneLineAndStatusTwo) {
+  const fs::path menu = Write("CommButtons.dat", SoundMenu());
+  const fs::path shortFile = Write("short.dat", Header(2, 0) + Noise(300, 1));
+  const fs::path badCount = Write("bad-count.dat", Header(-1, 0));
+  fs::create_directory(Path("folder"));
+  const std::string d = dir_.Path().string();
+  const std::string help = " (see tavrin-menu --help)";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "no command given" + help},
+      {{"undo", "x"}, "unknown command \"undo\"" + help},
+      {{"--version", "x"}, "--version takes no arguments" + help},
+      {{"dump"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
+      {{"dump", "a", "b", "c"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
+      {{"apply", "text"}, "apply takes TEXT_FILE MENU_FILE" + help},
+      {{"check"}, "check takes MENU_FILE [--game FOLDER]" + help},
+      {{"check", "a", "b"}, "check takes MENU_FILE [--game FOLDER]" + help},
+      {{"check", "menu", "--game"}, "--game takes one FOLDER" + help},
+      {{"dump", d + "/missing.dat"}, "Cannot open file " + d + "/missing.dat"},
+      {{"dump", d + "/folder"}, "Cannot open file " + d + "/folder"},
+      {{"dump", shortFile}, shortFile.string() + ": Stream read error"},
+      {{"check", badCount}, badCount.string() + ": Range check error"},
+      {{"apply", d + "/missing.txt", menu}, "Cannot open file " + d + "/missing.txt"},
+      {{"dump", menu, d + "/no/such/folder/menu.txt"}, "Cannot create file " + d + "/no/such/folder/menu.txt"},
+      {{"check", menu, "--game", d}, "Cannot open file " + d + "/interface/SGUI/Amer/buttons.png"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Tool(c.args);
+    EXPECT_EQ(run.Status, 2) << c.message;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "tavrin-menu: " + c.message + "\n");
+  }
+}
+
+// Damaged files too, as long as they load: their text gives back what the
+// editor would have saved.
+TEST_F(MenuTool, DumpThenApplyGivesTheFileBackByteForByte) {
+  const struct {
+    const char* name;
+    std::string file, saved;
+  } cases[] = {
+      {"sound", SoundMenu(), SoundMenu()},
+      {"empty", Header(0, 0), Header(0, 0)},
+      {"noise", Header(30, 70) + Noise(30 * 199 + 70 * 117, 7), Header(30, 70) + Noise(30 * 199 + 70 * 117, 7)},
+      {"trailing bytes", SoundMenu() + "tail", SoundMenu()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path menu = Write("in.dat", c.file);
+    const TRun toStdout = Tool({"dump", menu});
+    EXPECT_EQ(toStdout.Status, 0);
+    EXPECT_EQ(toStdout.Err, "");
+    const TRun toFile = Tool({"dump", menu, Path("menu.txt")});
+    EXPECT_EQ(toFile.Status, 0);
+    EXPECT_EQ(toFile.Out, "");
+    EXPECT_EQ(test::ReadFile(Path("menu.txt")), toStdout.Out);
+
+    const TRun apply = Tool({"apply", Path("menu.txt"), Path("out.dat")});
+    EXPECT_EQ(apply.Status, 0);
+    EXPECT_EQ(apply.Err, "");
+    EXPECT_EQ(test::ReadFile(Path("out.dat")), c.saved);
+    EXPECT_EQ(test::Listing(dir_.Path()), "in.dat;menu.txt;out.dat;");
+  }
+}
+
+TEST_F(MenuTool, NamesThatDisagreeWithTheirNumbersAreWarnedAbout) {
+  const fs::path menu = Write("CommButtons.dat", SoundMenu());
+  std::string text = Tool({"dump", menu}).Out;
+  const std::string from = "Nature 4: 1 \"Move\"";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), "Nature 4: 2 \"Move\"");
+  const fs::path edited = Write("edited.txt", text);
+
+  const TRun run = Tool({"apply", edited, menu});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "tavrin-menu: " + edited.string() + ":13: warning: button 2 is named \"Stop\", not \"Move\"\n");
+  TCommButtonMenu applied;
+  std::istringstream in(test::ReadFile(menu));
+  applied.LoadFromStream(in);
+  EXPECT_EQ(+applied.Pages(0).Cells[0][4][0], 2);
+}
+
+// The menu file is replaced only by a complete new one.
+TEST_F(MenuTool, AFailedApplyLeavesTheMenuFileAsItWas) {
+  const std::string before = Header(30, 70) + Noise(30 * 199 + 70 * 117, 3);
+  const fs::path menu = Write("CommButtons.dat", before);
+  const fs::path text = Write("menu.txt", Tool({"dump", menu}).Out);
+  std::string broken = test::ReadFile(text);
+  broken.replace(broken.find("  Parent "), 9, "  Parent 65536 ");
+  const fs::path bad = Write("bad.txt", broken);
+
+  const TRun parse = Tool({"apply", bad, menu});
+  EXPECT_EQ(parse.Status, 2);
+  EXPECT_EQ(parse.Err, "tavrin-menu: " + bad.string() + ":7:10: Parent: expected a number in 0..65535\n");
+  EXPECT_EQ(test::ReadFile(menu), before);
+
+  // A disk that takes no more than a few kilobytes.
+  const TRun full = Tool({"apply", text, menu}, [] { test::LimitFileSize(4096, true); });
+  EXPECT_EQ(full.Status, 2);
+  EXPECT_EQ(full.Err, "tavrin-menu: Stream write error\n");
+  EXPECT_EQ(test::ReadFile(menu), before);
+  EXPECT_EQ(test::Listing(dir_.Path()), "CommButtons.dat;bad.txt;menu.txt;");
+}
+
+TEST_F(MenuTool, CheckListsEachBrokenReference) {
+  std::string broken = SoundMenu();
+  auto put16 = [&](std::size_t at, std::int16_t value) { std::memcpy(&broken[at], &value, 2); };
+  const std::size_t page2 = 8 + 199, button1 = 8 + 2 * 199, button3 = button1 + 2 * 117;
+  put16(8 + 2, 3);                                // page 1 Parent
+  broken[8 + 4] = static_cast<char>(51);          // page 1 Name length
+  put16(page2 + 55 + 36 * 2 + 4 * 8 + 2, 4);      // page 2 Arabian cell 8 slot 1
+  put16(page2 + 55 + 36 * 3, -1);                 // page 2 Russian cell 0 slot 0
+  put16(button1 + 57, 3);                         // button 1 NextPage
+  broken[button3 + 62] = static_cast<char>(255);  // button 3 TechText length
+  const fs::path sound = Write("sound.dat", SoundMenu());
+  const fs::path damaged = Write("damaged.dat", broken);
+
+  // Sheets of 4, 2 and 6 images, no more than their headers.
+  const fs::path game = Path("game");
+  test::WriteFile(game / "interface/SGUI/Amer/buttons.png", test::PngStart(287, 82));
+  test::WriteFile(game / "interface/SGUI/Arab/buttons.png", test::PngStart(287, 81));
+  test::WriteFile(game / "interface/SGUI/Rus/buttons.png", test::PngStart(287, 246));
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"check", sound}, 0, ""},
+      {{"check", "--game", game, sound}, 1, "button 3 ImageIndex: image 3 is past the images of Arab (2)\n"},
+      {{"check", damaged},
+       1,
+       "page 1 Parent: page 3 is outside 0..2\n"
+       "page 1 Name: length byte 51 is above 50\n"
+       "page 2 Arabian cell 8 slot 1: button 4 is outside 0..3\n"
+       "page 2 Russian cell 0 slot 0: button -1 is outside 0..3\n"
+       "button 1 NextPage: page 3 is outside 0..2\n"
+       "button 3 TechText: length byte 255 is above 50\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Tool(c.args);
+    EXPECT_EQ(run.Status, c.status) << c.args[1];
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(run.Err, "");
+  }
+}

@@ -1,0 +1,170 @@
+// tavrin-menu: the command-panel menu file as text that version control can
+// show in a diff, the text written back into a menu file, and a check of the
+// menu's references. No window toolkit: it runs without a display.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CheckMenu.h"
+#include "CommPanelButtons.h"
+#include "IconSheet.h"
+#include "MenuTextReader.h"
+#include "MenuTextWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char Help[] = R"(Usage:
+  tavrin-menu dump MENU_FILE [TEXT_FILE]
+  tavrin-menu apply TEXT_FILE MENU_FILE
+  tavrin-menu check MENU_FILE [--game FOLDER]
+  tavrin-menu --help | --version
+
+dump   writes the menu file (CommButtons.dat) as UTF-8 text, to TEXT_FILE or
+       to standard output: the counts, then each page (Id, Parent, Name and
+       the two slots of the nine cells of each variant, a button's name
+       beside its number), then each button and all its fields. Every byte
+       of the file can be read back from the text.
+apply  writes the menu file from such a text, replacing it only once it is
+       written in full. The numbers decide; a name beside a cell's number
+       that is not that button's name is a warning.
+check  lists each cell value outside 0..button count, Parent or NextPage
+       outside 0..page count, and name length byte above 50; with --game,
+       each ImageIndex past the images of the game folder's icon sheets
+       (interface/SGUI/{Amer,Arab,Rus}/buttons.png).
+
+Exit status: 0 done (check: no problem), 1 check found problems, 2 usage
+error, unreadable file or text that does not parse.
+)";
+
+constexpr char Program[] = "tavrin-menu";
+
+// A command line that names no command of the tool.
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A regular file opened for reading.
+std::ifstream OpenInput(const fs::path& path) {
+  std::error_code error;
+  std::ifstream in;
+  if (fs::is_regular_file(path, error)) in.open(path, std::ios::binary);
+  if (!in.is_open()) throw EMenuError(MenuCannotOpenFile, path);
+  return in;
+}
+
+// The menu file at path, loaded whole. Trailing bytes are dropped, as the
+// editor drops them.
+TCommButtonMenu LoadMenu(const fs::path& path) {
+  std::ifstream in = OpenInput(path);
+  TCommButtonMenu menu;
+  try {
+    menu.LoadFromStream(in);
+  } catch (const EMenuError& e) {
+    throw std::runtime_error(path.string() + ": " + e.what());
+  }
+  return menu;
+}
+
+int Dump(const std::vector<std::string>& args) {
+  if (args.size() < 1 || args.size() > 2) throw EUsage("dump takes MENU_FILE [TEXT_FILE]");
+  const TCommButtonMenu menu = LoadMenu(args[0]);
+  if (args.size() == 1) {
+    TMenuTextWriter(std::cout).Write(menu);
+    return 0;
+  }
+  std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) throw EMenuError(MenuCannotCreateFile, args[1]);
+  try {
+    TMenuTextWriter(out).Write(menu);
+  } catch (const EMenuError& e) {
+    throw std::runtime_error(args[1] + ": " + e.what());
+  }
+  return 0;
+}
+
+int Apply(const std::vector<std::string>& args) {
+  if (args.size() != 2) throw EUsage("apply takes TEXT_FILE MENU_FILE");
+  std::ifstream text = OpenInput(args[0]);
+  TCommButtonMenu menu;
+  try {
+    TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string& message) {
+      std::cerr << Program << ": " << args[0] << ':' << line << ": warning: " << message << '\n';
+    });
+  } catch (const EMenuTextError& e) {
+    throw std::runtime_error(args[0] + ':' + std::to_string(e.Line()) + ':' + std::to_string(e.Column()) + ": " +
+                             e.what());
+  } catch (const EMenuError& e) {
+    throw std::runtime_error(args[0] + ": " + e.what());
+  }
+  menu.SaveToFile(args[1]);
+  return 0;
+}
+
+int Check(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::vector<TSheetImages> sheets;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--game") {
+      files.push_back(args[i]);
+      continue;
+    }
+    if (++i == args.size() || !sheets.empty()) throw EUsage("--game takes one FOLDER");
+    for (const char* side : {"Amer", "Arab", "Rus"}) {
+      const fs::path sheet = fs::path(args[i]) / "interface" / "SGUI" / side / "buttons.png";
+      sheets.push_back({side, SheetImageCount(sheet)});
+    }
+  }
+  if (files.size() != 1) throw EUsage("check takes MENU_FILE [--game FOLDER]");
+  const TCommButtonMenu menu = LoadMenu(files[0]);
+  const std::size_t problems = CheckMenu(menu, sheets, std::cout);
+  std::cout.flush();
+  return problems == 0 ? 0 : 1;
+}
+
+int Run(int argc, char** argv) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) throw EUsage("no command given");
+  const std::string& command = all[0];
+  const std::vector<std::string> args(all.begin() + 1, all.end());
+  if ((command == "--help" || command == "--version") && !args.empty()) throw EUsage(command + " takes no arguments");
+  if (command == "--help") {
+    std::cout << Help;
+    return 0;
+  }
+  if (command == "--version") {
+    std::cout << Program << ' ' << TAVRIN_VERSION << '\n';
+    return 0;
+  }
+  if (command == "dump") return Dump(args);
+  if (command == "apply") return Apply(args);
+  if (command == "check") return Check(args);
+  throw EUsage("unknown command \"" + command + "\"");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const int status = Run(argc, argv);
+    std::cout.flush();
+    if (!std::cout) throw EMenuError(MenuStreamWriteError);
+    return status;
+  } catch (const EUsage& e) {
+    std::cerr << Program << ": " << e.what() << " (see " << Program << " --help)\n";
+  } catch (const std::bad_alloc&) {
+    std::cerr << Program << ": Out of memory\n";
+  } catch (const std::exception& e) {
+    std::cerr << Program << ": " << e.what() << '\n';
+  }
+  return 2;
+}
