@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <istream>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -202,12 +203,11 @@ std::optional<TRecoveredEdits> FindRecoveredEdits() {
   if (!CommButtonMenu || MenuReadOnly()) return std::nullopt;
   const fs::path path = TMenuJournal::PathFor(MenuFile().string());
   if (path.empty()) return std::nullopt;
-  const TFileHandle file = OpenRegularFile(path);
+  const TFileHandle file = OpenRegularFile(path);  // nothing else at its name is read
   if (!file) return std::nullopt;
-  std::string bytes;
-  char chunk[1 << 16];
-  for (ssize_t n; (n = ::read(file.Get(), chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
-  const std::optional<TJournalContents> journal = ReadMenuJournal(bytes);
+  TFileReadBuf buffer(file.Get());
+  const std::optional<TJournalContents> journal =
+      ReadMenuJournal(std::string(std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()));
   if (!journal || journal->Header.MenuFile != MenuFile().string()) return std::nullopt;
   TRecoveredEdits found{path, {}, journal->ValidBytes, false};
   for (const TCellEdit& edit : journal->Edits)
