@@ -1,12 +1,14 @@
 // The editor window on the offscreen platform, started on the demo game
 // folder and then on the same folder with a menu of 1,000,000 pages and
 // 1,000,000 buttons (LargeMenu.h), each action measured on both: a page
-// choice (four previews) and a cell assignment (one preview), with and
-// without the repaint that shows them; the thumbnails scrolled by a page
-// and repainted; and the thumbnails' type-ahead, finding a caption a few
-// hundred entries on, and finding none after looking at them all, with and
-// without the repaint. On the default menu only: composing one preview and
-// handing it to its control, beside copying the bytes of its 36 icons.
+// choice (four previews) and a cell assignment (one preview, and its
+// journal record), with and without the repaint that shows them; the
+// thumbnails scrolled by a page and repainted; and the thumbnails'
+// type-ahead, finding a caption a few hundred entries on, and finding none
+// after looking at them all, with and without the repaint. On the default
+// menu only: the assignment in the store with and without its journal
+// record; composing one preview and handing it to its control, beside
+// copying the bytes of its 36 icons.
 //
 // The worst case throughout: the first page of the default menu that has a
 // parent (in the large menu, its last copy), with all 18 slots of that page
@@ -41,6 +43,7 @@ constexpr int CentreCell = 4;
 int WorstRow = -1;  // the row of the worst-case page in PageList
 
 TCommPage& WorstPage() { return CommButtonMenu->Pages(WorstRow); }
+int CentreButton() { return WorstPage().Cells[AmericanVariant][CentreCell][0]; }
 
 constexpr int DefaultPageCount = 68;
 
@@ -133,6 +136,30 @@ void TypeAhead(benchmark::State& state, const QString& text, bool repaint) {
   }
 }
 
+// The cell assignment in the store alone, as before the journal, and with
+// its journal record (one write to the kernel, as every edit makes); and
+// with the record flushed to the disk at once, which the editor does only a
+// second after an edit.
+void BM_SetCell(benchmark::State& state) {
+  for (auto _ : state) TCommButtonMenu::SetCell(WorstPage(), AmericanVariant, CentreCell, 0, CentreButton());
+}
+BENCHMARK(BM_SetCell);
+
+void BM_EditCell(benchmark::State& state) {
+  const TCellEdit edit{WorstRow, AmericanVariant, CentreCell, 0, CentreButton()};
+  for (auto _ : state) EditCell(edit);
+}
+BENCHMARK(BM_EditCell);
+
+void BM_EditCellAndSyncJournal(benchmark::State& state) {
+  const TCellEdit edit{WorstRow, AmericanVariant, CentreCell, 0, CentreButton()};
+  for (auto _ : state) {
+    EditCell(edit);
+    SyncJournal();
+  }
+}
+BENCHMARK(BM_EditCellAndSyncJournal)->Unit(benchmark::kMicrosecond);
+
 // Composing and handing over one preview, as each of the handlers above
 // does per preview.
 void BM_RenderPreview(benchmark::State& state) {
@@ -212,6 +239,9 @@ void Register(const TMenuFolder& menu, bool withPreview) {
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The recovery journal of the edits goes to a state folder of its own.
+  const test::TempDir state;
+  setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

@@ -19,3 +19,18 @@ TFileReadBuf::int_type TFileReadBuf::underflow() {
   setg(FBuffer, FBuffer, FBuffer + n);
   return traits_type::to_int_type(*gptr());
 }
+
+TFileReadBuf::pos_type TFileReadBuf::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) {
+  off_t base = 0;
+  if (dir == std::ios_base::cur) {
+    // The reader stands behind the file's offset by what the buffer holds.
+    base = ::lseek(FFd, 0, SEEK_CUR);
+    if (base >= 0) base -= egptr() - gptr();
+  } else if (dir == std::ios_base::end) {
+    base = ::lseek(FFd, 0, SEEK_END);
+  }
+  const off_t at = base < 0 ? -1 : ::lseek(FFd, base + off, SEEK_SET);
+  if (at < 0) return pos_type(off_type(-1));
+  setg(FBuffer, FBuffer, FBuffer);
+  return pos_type(at);
+}

@@ -14,6 +14,12 @@ class TFileReadBuf : public std::streambuf {
   // system's code; once the program is asked to end (Interruption.h), the
   // next read throws EInterrupted instead of reading.
   int_type underflow() override;
+  // Seeks the file, so that a reader can learn its size ahead; a file that
+  // cannot seek (a pipe) answers -1. The buffer is emptied.
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type pos, std::ios_base::openmode which) override {
+    return seekoff(pos, std::ios_base::beg, which);
+  }
 
  private:
   int FFd;

@@ -1,10 +1,14 @@
 #include "SaveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -13,47 +17,111 @@ namespace {
 // whose removal failed); a few tries pass over them.
 constexpr int NewFileTries = 100;
 
-TFileHandle OpenFolder(const std::filesystem::path& target) {
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  return TFileHandle(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+// The process id in the name of a new file "<target>.<pid>.<n>.new", 0 when
+// the name is not one.
+pid_t NewFileProcess(std::string_view name, std::string_view target) {
+  if (!name.starts_with(target) || !name.ends_with(".new")) return 0;
+  name = name.substr(target.size(), name.size() - target.size() - 4);  // ".<pid>.<n>"
+  pid_t pid = 0;
+  if (name.size() < 4 || name[0] != '.') return 0;
+  const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), pid);
+  if (error != std::errc() || pid <= 0 || *end != '.' || end + 1 == name.data() + name.size()) return 0;
+  for (const char* c = end + 1; c != name.data() + name.size(); ++c)
+    if (*c < '0' || *c > '9') return 0;
+  return pid;
 }
+
+// The old file's owner and group where the user may set them, else its
+// group alone; else the new file stays the user's own.
+void CopyOwner(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
 
 TSaveFile::TSaveFile(const std::filesystem::path& target)
-    : FFolder(OpenFolder(target)),
-      FName(target.filename().string()),
-      FFile(CreateNewFile()),
-      FBuffer(FFile.Get()),
-      FStream(&FBuffer) {}
+    : FTarget(target), FFile(OpenFile()), FBuffer(FFile.Get()), FStream(&FBuffer) {}
 
-TFileHandle TSaveFile::CreateNewFile() {
-  if (!FFolder) return {};
-  struct stat info;
-  if (::fstatat(FFolder.Get(), FName.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+TFileHandle TSaveFile::OpenFile() {
+  if (!FTarget) return {};
+  struct stat old;
+  const bool exists = ::fstatat(FTarget.Folder(), FTarget.Name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
     errno = EISDIR;
     return {};
   }
-  const std::string prefix = FName + "." + std::to_string(::getpid()) + ".";
+  const bool regular = exists && S_ISREG(old.st_mode);
+  if (regular && ::faccessat(FTarget.Folder(), FTarget.Name().c_str(), W_OK, AT_EACCESS) != 0) return {};
+  RemoveLeftNewFiles();
+  TFileHandle file = CreateNewFile(regular);
+  if (file) {
+    if (regular) {
+      // The owner first: a change of owner clears the set-id bits.
+      CopyOwner(file.Get(), old);
+      ::fchmod(file.Get(), old.st_mode & 07777);
+    }
+    return file;
+  }
+  if (!regular) return file;
+  // The folder takes no new file: the target itself, written in place.
+  const int error = errno;
+  file = TFileHandle(::openat(FTarget.Folder(), FTarget.Name().c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  FInPlace = static_cast<bool>(file);
+  if (!file) errno = error;
+  return file;
+}
+
+TFileHandle TSaveFile::CreateNewFile(bool targetExists) {
+  const std::string prefix = FTarget.Name() + "." + std::to_string(::getpid()) + ".";
+  // Private until it has the old file's bits.
+  const mode_t mode = targetExists ? 0600 : 0666;
   for (int n = 0; n < NewFileTries; ++n) {
     std::string name = prefix + std::to_string(n) + ".new";
-    TFileHandle file(::openat(FFolder.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    TFileHandle file(
+        ::openat(FTarget.Folder(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (file) FNewName = std::move(name);
     if (file || errno != EEXIST) return file;
   }
   return {};
 }
 
+void TSaveFile::RemoveLeftNewFiles() const {
+  const int fd = ::openat(FTarget.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* folder = ::fdopendir(fd);
+  if (!folder) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const pid_t pid = NewFileProcess(entry->d_name, FTarget.Name());
+    if (pid != 0 && pid != ::getpid() && ProcessIsGone(pid)) ::unlinkat(FTarget.Folder(), entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+
 TSaveFile::~TSaveFile() {
-  if (!FCommitted && !FNewName.empty()) ::unlinkat(FFolder.Get(), FNewName.c_str(), 0);
+  if (!FCommitted && !FNewName.empty()) ::unlinkat(FTarget.Folder(), FNewName.c_str(), 0);
 }
 
 TSaveFile::TCommit TSaveFile::Commit() {
   FStream.flush();
+  if (FInPlace) {
+    const off_t size = ::lseek(FFile.Get(), 0, SEEK_CUR);
+    if (!FStream || size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
+      return TCommit::WriteFailed;
+    FCommitted = true;
+    return TCommit::Done;
+  }
   if (!FStream || ::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
-  if (::renameat(FFolder.Get(), FNewName.c_str(), FFolder.Get(), FName.c_str()) != 0) return TCommit::ReplaceFailed;
+  if (::renameat(FTarget.Folder(), FNewName.c_str(), FTarget.Folder(), FTarget.Name().c_str()) != 0)
+    return TCommit::ReplaceFailed;
   FCommitted = true;
-  const TFileHandle folder(::openat(FFolder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const TFileHandle folder(::openat(FTarget.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) ::fsync(folder.Get());
   return TCommit::Done;
 }

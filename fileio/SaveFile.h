@@ -2,6 +2,13 @@
 // editor: the content goes to a new file beside the target, and only Commit
 // puts it in the target's place, once it is on the disk. A save that fails or
 // is given up leaves the target exactly as it was and removes the new file.
+//
+// The save keeps the target as the user set it up: a symbolic link is saved
+// through (its target replaced in its own folder), and the new file gets the
+// old one's permission bits, and its owner and group where the user may set
+// them. A file the user may not write is not replaced. Only where the folder
+// takes no new file but the target may be written is the target written in
+// place, flushed to the disk: a failure then can leave it torn.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +16,7 @@
 #include <string>
 
 #include "FileHandle.h"
+#include "FileLocation.h"
 #include "FileWriteBuf.h"
 
 class TSaveFile {
@@ -16,10 +24,12 @@ class TSaveFile {
   enum class TCommit { Done, WriteFailed, ReplaceFailed };
 
   // Creates the new file "<target>.<pid>.<n>.new" in the target's folder,
-  // with the first n from 0 that is free. IsOpen() tells whether that
-  // worked; when not, errno tells why: the folder cannot be reached or
-  // refuses the new file, or a folder stands at the target (EISDIR), which a
-  // save would never replace.
+  // with the first n from 0 that is free, after removing the new files that
+  // saves of processes now gone left there. IsOpen() tells whether that (or
+  // the open in place) worked; when not, errno tells why: the folder cannot
+  // be reached or refuses the new file, the target may not be written
+  // (EACCES), or a folder stands at the target (EISDIR), which a save would
+  // never replace.
   explicit TSaveFile(const std::filesystem::path& target);
   TSaveFile(const TSaveFile&) = delete;
   TSaveFile& operator=(const TSaveFile&) = delete;
@@ -35,16 +45,17 @@ class TSaveFile {
   // file to the disk and closes it (WriteFailed when any of that fails),
   // renames it over the target (ReplaceFailed), then flushes the folder's
   // entries, which some file systems cannot: the rename stands either way.
+  // Written in place, the target is cut to the content and flushed.
   TCommit Commit();
 
  private:
-  TFileHandle CreateNewFile();
+  TFileHandle OpenFile();
+  TFileHandle CreateNewFile(bool targetExists);
+  void RemoveLeftNewFiles() const;
 
-  // The folder is held open (O_PATH: no right to read it is needed) and
-  // every name is taken relative to it.
-  TFileHandle FFolder;
-  std::string FName;     // the target's name in the folder
+  TFileLocation FTarget;
   std::string FNewName;  // the new file's, once this save has created it
+  bool FInPlace = false;
   TFileHandle FFile;
   TFileWriteBuf FBuffer;
   std::ostream FStream;

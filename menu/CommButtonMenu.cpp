@@ -23,6 +23,8 @@ std::string MenuErrorText(int code, const std::filesystem::path& file) {
     case MenuCannotOpenFile: return "Cannot open file " + file.string();
     case MenuCannotCreateFile: return "Cannot create file " + file.string();
     case MenuNoProgramFolder: return "Cannot find the program's folder";
+    case MenuCannotWriteJournal: return "Cannot write the recovery journal " + file.string();
+    case MenuChangedOnDisk: return "The menu file " + file.string() + " was changed by another program";
   }
   return "Menu error " + std::to_string(code);
 }

@@ -1,34 +1,135 @@
-// The store's lifetime: where the menu file lives, loading it or
-// building the default at start, and replacing it atomically at exit.
-#include <fstream>
+// The store's lifetime: where the menu file lives, loading it or building
+// the default at start, the lock that keeps a second editor to reading, the
+// recovery journal of the run's edits, and the save that replaces the file
+// atomically, never over a file that changed on disk meanwhile.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <istream>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "CommPanelButtons.h"
 #include "ExecutablePath.h"
+#include "FileLock.h"
+#include "FileReadBuf.h"
 #include "SaveFile.h"
+#include "StateFolder.h"
 
 TCommButtonMenu* CommButtonMenu = nullptr;
 std::filesystem::path InterfaceDir;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // True once InitCommButtons has loaded or built the store without error.
-// After a failed load or build the save at exit is skipped, so that a
-// damaged file is never replaced by an empty or partial store.
-bool SaveAtExit = false;
+// After a failed load or build the run is read-only and the save at exit is
+// skipped, so that a damaged file is never replaced by an empty or partial
+// store.
+bool Loaded = false;
+std::unique_ptr<TFileLock> Lock;
+// The menu file as this run last read or wrote it.
+TFileFingerprint OnDisk;
+// Edits that no save has written yet, and their journal: opened at the
+// first edit after the start or a save, not tried again after a failure
+// until the next save.
+bool Edited = false;
+std::unique_ptr<TMenuJournal> Journal;
+bool JournalFailed = false;
+
+fs::path MenuFile() { return InterfaceDir / MenuFileName; }
+
+// Nothing at all at the path: not even a link.
+bool NothingAt(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// "<stem>-<date>-<time><tail>.dat" in the folder, the first such name that is
+// free: "-2", "-3"... added when the second is taken.
+fs::path FreeName(const fs::path& folder, const std::string& stem, const std::string& tail = {}) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
+  const std::string base = stem + stamp + tail;
+  fs::path path = folder / (base + ".dat");
+  for (int n = 2; !NothingAt(path); ++n) path = folder / (base + "-" + std::to_string(n) + ".dat");
+  return path;
+}
+
+// Where the run's menu goes when the menu file changed on disk: beside it.
+fs::path CopyBesideMenuFile() { return FreeName(InterfaceDir, "CommButtons.mine"); }
+
+// Where it goes when the save fails and nobody can be asked: the user's
+// state folder (made, mode 0700, when missing). Empty without one.
+fs::path RecoveryFile() {
+  const fs::path state = UserStateDir();
+  if (state.empty()) return {};
+  std::error_code error;
+  if (fs::create_directories(state, error)) fs::permissions(state, fs::perms::owner_all, error);
+  return FreeName(state, "CommButtons", "-" + std::to_string(::getpid()));
+}
+
+void RemoveJournal(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+// The run's edits are written or given up: no journal keeps them any
+// longer, also not the one that restored edits came from. A journal that
+// the run never took up (its offer went unanswered) stays.
+void ForgetEdits() {
+  if (Edited || Journal) RemoveJournal(TMenuJournal::PathFor(MenuFile().string()));
+  Journal.reset();
+  JournalFailed = false;
+  Edited = false;
+}
+
+// Saves the store to target; the save's error text, empty when it worked.
+std::string Write(const TCommButtonMenu& menu, const fs::path& target) {
+  try {
+    std::error_code ignored;
+    fs::create_directories(target.parent_path(), ignored);
+    menu.SaveToFile(target);
+    return {};
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+void Apply(TCommButtonMenu& menu, const std::vector<TCellEdit>& edits) {
+  for (const TCellEdit& edit : edits)
+    TCommButtonMenu::SetCell(menu.Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
+}
 
 }  // namespace
 
-void TCommButtonMenu::LoadFromFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    BuildDefault(path.parent_path() / LayoutFileName);
-    return;
+TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path) {
+  const TFileHandle file = OpenRegularFile(path);
+  if (!file) {
+    const int error = errno;
+    if (error == EISDIR || error == ENXIO || ((error == ENOENT || error == ENOTDIR) && NothingAt(path))) {
+      BuildDefault(path.parent_path() / LayoutFileName);
+      return {};
+    }
+    throw EMenuError(MenuCannotOpenFile, path);
   }
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) throw EMenuError(MenuCannotOpenFile, path);
-  LoadFromStream(file);
+  TFileReadBuf buffer(file.Get());
+  std::istream stream(&buffer);
+  LoadFromStream(stream);
+  const std::optional<TFileFingerprint> read = FingerprintOf(file.Get());
+  if (!read) throw EMenuError(MenuStreamReadError);
+  return *read;
 }
 
 void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
@@ -42,29 +143,182 @@ void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
   }
 }
 
+TFileFingerprint TCommButtonMenu::Fingerprint() const {
+  TFileFingerprint fingerprint;
+  const std::int32_t counts[] = {PageCount(), ButtonCount()};
+  fingerprint.Add(counts, sizeof counts);
+  fingerprint.Add(FPages.data(), FPages.size() * sizeof(TCommPage));
+  fingerprint.Add(FButtons.data(), FButtons.size() * sizeof(TCommButton));
+  return fingerprint;
+}
+
 std::filesystem::path ExecutableDir(const char* argv0) { return ExecutablePath(argv0).parent_path(); }
 
 void InitCommButtons(const std::filesystem::path& appDir) {
-  SaveAtExit = false;
+  Loaded = false;
+  Edited = false;
+  JournalFailed = false;
+  Journal.reset();
+  Lock.reset();
   delete std::exchange(CommButtonMenu, nullptr);
   // Never a folder relative to wherever the program happens to run.
   if (appDir.empty()) throw EMenuError(MenuNoProgramFolder);
   InterfaceDir = appDir / "interface";
   CommButtonMenu = new TCommButtonMenu;
-  CommButtonMenu->LoadFromFile(InterfaceDir / MenuFileName);
-  SaveAtExit = true;
+  Lock = std::make_unique<TFileLock>(MenuFile());
+  OnDisk = CommButtonMenu->LoadFromFile(MenuFile());
+  Loaded = true;
 }
 
-void DoneCommButtons() {
-  // Released when this function is left, also by the save's error.
-  const std::unique_ptr<TCommButtonMenu> store(std::exchange(CommButtonMenu, nullptr));
-  if (!store || !std::exchange(SaveAtExit, false)) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(InterfaceDir, ignored);
-  store->SaveToFile(InterfaceDir / MenuFileName);
+bool MenuReadOnly() { return !Loaded || (Lock && Lock->State() == TFileLock::TState::HeldElsewhere); }
+
+long MenuLockHolder() { return Lock && Lock->State() == TFileLock::TState::HeldElsewhere ? Lock->Holder() : 0; }
+
+void EditCell(const TCellEdit& edit) {
+  if (!CommButtonMenu || MenuReadOnly()) return;
+  if (!edit.FitsIn(*CommButtonMenu)) throw EMenuError(MenuRangeCheckError);
+  TCommButtonMenu::SetCell(CommButtonMenu->Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
+  Edited = true;
+  if (JournalFailed) return;
+  try {
+    if (!Journal)
+      Journal = std::make_unique<TMenuJournal>(
+          TMenuJournal::PathFor(MenuFile().string()),
+          TJournalHeader{MenuFile().string(), OnDisk, CommButtonMenu->PageCount(), CommButtonMenu->ButtonCount()});
+    Journal->Append(edit);
+  } catch (const EMenuError&) {
+    Journal.reset();
+    JournalFailed = true;
+    throw;
+  }
+}
+
+bool MenuEdited() { return Edited; }
+
+void SyncJournal() {
+  if (Journal) Journal->Sync();
+}
+
+std::optional<TRecoveredEdits> FindRecoveredEdits() {
+  if (!CommButtonMenu || MenuReadOnly()) return std::nullopt;
+  const fs::path path = TMenuJournal::PathFor(MenuFile().string());
+  if (path.empty()) return std::nullopt;
+  const TFileHandle file = OpenRegularFile(path);  // nothing else at its name is read
+  if (!file) return std::nullopt;
+  TFileReadBuf buffer(file.Get());
+  const std::optional<TJournalContents> journal =
+      ReadMenuJournal(std::string(std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()));
+  if (!journal || journal->Header.MenuFile != MenuFile().string()) return std::nullopt;
+  TRecoveredEdits found{path, {}, journal->ValidBytes, false};
+  for (const TCellEdit& edit : journal->Edits)
+    if (edit.FitsIn(*CommButtonMenu)) found.Edits.push_back(edit);
+  if (found.Edits.empty()) {
+    RemoveJournal(path);  // nothing in it to restore
+    return std::nullopt;
+  }
+  found.SameFile = journal->Header.Start == OnDisk && journal->Header.PageCount == CommButtonMenu->PageCount() &&
+                   journal->Header.ButtonCount == CommButtonMenu->ButtonCount();
+  return found;
+}
+
+void RestoreEdits(const TRecoveredEdits& edits) {
+  Apply(*CommButtonMenu, edits.Edits);
+  Edited = true;
+  try {
+    Journal = std::make_unique<TMenuJournal>(edits.Journal, edits.ValidBytes);
+  } catch (const EMenuError&) {
+    JournalFailed = true;  // a new journal would start without the restored edits
+    throw;
+  }
+}
+
+std::filesystem::path SaveRecoveredEditsAsCopy(const TRecoveredEdits& edits) {
+  TCommButtonMenu copy = *CommButtonMenu;
+  Apply(copy, edits.Edits);
+  const fs::path path = FreeName(InterfaceDir, "CommButtons.recovered");
+  copy.SaveToFile(path);
+  RemoveJournal(edits.Journal);
+  return path;
+}
+
+void DiscardRecoveredEdits(const TRecoveredEdits& edits) { RemoveJournal(edits.Journal); }
+
+TSaveChoices::TOnChange TSaveChoices::MenuChangedOnDisk(const std::filesystem::path&) {
+  return TOnChange::SaveMineAsCopy;
+}
+
+TSaveChoices::TOnFailure TSaveChoices::SaveFailed(const TFailure& failure) {
+  if (!failure.Edited || std::exchange(FRecoveryTried, true)) return {TAction::Stop, {}};
+  fs::path recovery = RecoveryFile();
+  if (recovery.empty()) return {TAction::Stop, {}};
+  return {TAction::SaveCopy, std::move(recovery)};
+}
+
+TSaveOutcome SaveCommButtons(TSaveChoices& choices) {
+  using TKind = TSaveOutcome::TKind;
+  if (!CommButtonMenu || MenuReadOnly()) return {TKind::NotSaved, {}, {}};
+  TSaveOutcome outcome{TKind::Saved, {}, {}};
+  fs::path target = MenuFile();
+  if (FingerprintOfFile(target) != std::optional(OnDisk)) {
+    if (!Edited) return {TKind::LeftAlone, {}, {}};
+    const std::string changed = EMenuError(MenuChangedOnDisk, target).what();
+    switch (choices.MenuChangedOnDisk(target)) {
+      case TSaveChoices::TOnChange::Overwrite: break;
+      case TSaveChoices::TOnChange::SaveMineAsCopy:
+        outcome.Error = changed;
+        target = CopyBesideMenuFile();
+        break;
+      case TSaveChoices::TOnChange::DiscardMine: ForgetEdits(); return {TKind::Discarded, changed, {}};
+    }
+  }
+  for (;;) {
+    const std::string error = Write(*CommButtonMenu, target);
+    if (error.empty()) {
+      if (target == MenuFile()) {
+        OnDisk = CommButtonMenu->Fingerprint();
+        outcome.Error.clear();  // written after all
+      } else {
+        outcome.Kind = TKind::Copied;
+        outcome.Copy = target;
+      }
+      ForgetEdits();
+      return outcome;
+    }
+    if (outcome.Error.empty()) outcome.Error = error;
+    const TSaveChoices::TOnFailure answer = choices.SaveFailed({error, target, Edited});
+    switch (answer.Action) {
+      case TSaveChoices::TAction::Retry: break;
+      case TSaveChoices::TAction::SaveCopy: target = answer.Copy; break;
+      case TSaveChoices::TAction::Discard:
+        ForgetEdits();
+        outcome.Kind = TKind::Discarded;
+        return outcome;
+      case TSaveChoices::TAction::Stop: outcome.Kind = TKind::Failed; return outcome;
+    }
+  }
+}
+
+TSaveOutcome DoneCommButtons(TSaveChoices& choices) {
+  if (!CommButtonMenu) return {};
+  // Released when this function is left, however.
+  struct TRelease {
+    ~TRelease() {
+      Journal.reset();  // a journal still open keeps unsaved edits on disk
+      Lock.reset();
+      delete std::exchange(CommButtonMenu, nullptr);
+      Loaded = false;
+      Edited = false;
+    }
+  } release;
+  return SaveCommButtons(choices);
+}
+
+TSaveOutcome DoneCommButtons() {
+  TSaveChoices nobody;
+  return DoneCommButtons(nobody);
 }
 
 void DiscardCommButtons() {
-  SaveAtExit = false;
+  Loaded = false;  // read-only: nothing is saved
   DoneCommButtons();
 }

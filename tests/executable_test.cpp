@@ -20,10 +20,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "CommPanelButtons.h"
@@ -141,22 +143,122 @@ struct Options {
   rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
 
+// An X server of the test's own (Xvfb), on which the test clicks through
+// xdotool as a user would, and which it can kill.
+class XServer {
+ public:
+  XServer() {
+    int channel[2];
+    if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Xvfb writes the number of the display it took to descriptor 3.
+      const int null = open("/dev/null", O_WRONLY);
+      if (dup2(channel[1], 3) < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) _exit(126);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
+    close(channel[1]);
+    std::string number;
+    for (char c; number.find('\n') == std::string::npos;) {
+      pollfd ready{channel[0], POLLIN, 0};
+      if (poll(&ready, 1, 30000) <= 0 || read(channel[0], &c, 1) != 1) break;
+      number += c;
+    }
+    close(channel[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer() { Kill(SIGTERM); }
+
+  const char* Display() const { return display_.c_str(); }
+  void Kill(int signal) {
+    if (pid_ <= 0) return;
+    kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  // Runs xdotool on this display, 30 seconds at most; its standard output.
+  std::string XDo(const std::string& arguments) const {
+    FILE* run = popen(("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments).c_str(), "r");
+    if (!run) return {};
+    std::string output;
+    for (char chunk[256]; std::fgets(chunk, sizeof chunk, run);) output += chunk;
+    pclose(run);
+    return output;
+  }
+  // The first window of the editor pid, once it shows one.
+  std::string WindowOf(pid_t pid) const {
+    const std::string found = XDo("search --sync --onlyvisible --pid " + std::to_string(pid) + " --name Tavrin");
+    return found.substr(0, found.find('\n'));
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The menu's bytes with the edits made in them.
+std::string WithEdits(const std::string& menu, const std::vector<TCellEdit>& edits) {
+  TCommButtonMenu store;
+  std::istringstream in(menu);
+  store.LoadFromStream(in);
+  for (const TCellEdit& e : edits)
+    store.Pages(e.Page).Cells[e.Variant][e.Cell][e.Slot] = static_cast<std::int16_t>(e.Button);
+  return test::Save(store);
+}
+
 class Executable : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy(fs::path(DEMO_DIR) / "interface", Interface(), fs::copy_options::recursive);
     fs::remove(MenuFile());
     fs::copy_file(TAVRIN_EXE, game_ / "tavrin");
+    // The user's state folder, for the journal and recovery files, lies
+    // here; the unprivileged runs may write it too.
+    fs::permissions(state_.Path(), fs::perms::all);
+    setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
   }
   // An editor that a failed check left running is ended.
   void TearDown() override {
-    if (running_ > 0) Wait(running_, 0s);
+    while (!pipes_.empty()) Wait(pipes_.begin()->first, 0s);
   }
 
   fs::path Interface() const { return game_ / "interface"; }
   fs::path MenuFile() const { return Interface() / "CommButtons.dat"; }
-  // What the editor wrote to its standard error, up to its end.
+  fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
+  // What the editor last waited for wrote to its standard error.
   const std::string& Errors() const { return errors_; }
+
+  // The edits in the journal.
+  std::vector<TCellEdit> Journalled() const {
+    const auto journal = fs::exists(Journal()) ? ReadMenuJournal(test::ReadFile(Journal())) : std::nullopt;
+    return journal ? journal->Edits : std::vector<TCellEdit>{};
+  }
+
+  // Edits as a user makes them in the window of the editor pid: the page
+  // "Human" chosen by typing its name into the page list, then a release of
+  // each button at each position (window pixels) over the Nature preview,
+  // the thumbnail "None" being chosen. Waits until the journal holds them.
+  void Edit(const XServer& x, pid_t pid, const std::vector<std::tuple<int, int, int>>& releases) {
+    const std::string window = x.WindowOf(pid);
+    ASSERT_FALSE(window.empty());
+    const std::size_t before = Journalled().size();
+    // "type" takes every argument after it as text: the clicks follow apart.
+    x.XDo("mousemove --window " + window + " 60 55 click 1 sleep 0.3 type --delay 30 Human");
+    std::string clicks = "sleep 0.3";
+    for (const auto& [button, px, py] : releases)
+      clicks += " mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
+                std::to_string(button) + " sleep 0.1";
+    x.XDo(clicks);
+    for (const auto until = Clock::now() + 30s; Journalled().size() < before + releases.size();) {
+      ASSERT_LT(Clock::now(), until) << "the journal holds " << Journalled().size() << " edits";
+      std::this_thread::sleep_for(10ms);
+    }
+  }
 
   // Starts the editor on the offscreen platform, its standard error into a
   // pipe (a file would be cut by a file-size limit); -1 when it cannot start.
@@ -182,9 +284,7 @@ class Executable : public ::testing::Test {
     const pid_t pid = fork();
     if (pid != 0) {
       close(channel[1]);
-      errorPipe_ = channel[0];
-      errors_.clear();
-      running_ = pid;
+      pipes_[pid] = channel[0];
       return pid;
     }
     if (dup2(channel[1], STDERR_FILENO) < 0) _exit(126);
@@ -210,11 +310,13 @@ class Executable : public ::testing::Test {
   // status; -2 when the editor does not end in time (it is then killed).
   int Wait(pid_t pid, std::chrono::seconds time = 60s) {
     int status = -2;
+    const int errorPipe = pipes_[pid];
+    errors_.clear();
     for (const auto until = Clock::now() + time;;) {
-      pollfd ready{errorPipe_, POLLIN, 0};
+      pollfd ready{errorPipe, POLLIN, 0};
       if (poll(&ready, 1, 10) > 0) {
         char chunk[4096];
-        const ssize_t n = read(errorPipe_, chunk, sizeof chunk);
+        const ssize_t n = read(errorPipe, chunk, sizeof chunk);
         if (n > 0) errors_.append(chunk, static_cast<std::size_t>(n));
         if (n > 0) continue;
       }
@@ -226,8 +328,8 @@ class Executable : public ::testing::Test {
         break;
       }
     }
-    close(errorPipe_);
-    running_ = -1;
+    close(errorPipe);
+    pipes_.erase(pid);
     return status;
   }
 
@@ -249,10 +351,9 @@ class Executable : public ::testing::Test {
     return Wait(pid);
   }
 
-  test::TempDir dir_;
-  const fs::path game_ = dir_.Path();
-  pid_t running_ = -1;
-  int errorPipe_ = -1;
+  test::TempDir dir_, state_;
+  fs::path game_ = dir_.Path();
+  std::map<pid_t, int> pipes_;  // the standard error of each editor running
   std::string errors_;
 };
 
@@ -689,4 +790,254 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   }
   std::cout << "save " << saveTime.count() << " us; killed " << Runs << " times: the old file kept " << oldKept
             << " times, the new one " << newKept << " times\n";
+}
+
+// Window pixels of cells 0, 4 and 8 of the Nature preview.
+constexpr std::pair<int, int> Cell0{244, 85}, Cell4{285, 126}, Cell8{326, 167};
+
+// Two editors on one game folder, ended in either order: the second opens
+// read-only and writes nothing, and the first one's edits reach the file.
+TEST_F(Executable, SecondEditorOnTheSameMenuFileWritesNothing) {
+  const std::string start = DefaultMenu();
+  for (const bool firstEndsFirst : {true, false}) {
+    SCOPED_TRACE(firstEndsFirst ? "the first ends first" : "the second ends first");
+    fs::remove(MenuFile());
+    XServer x;
+    const pid_t first = Start({.display = x.Display()});
+    ASSERT_GT(first, 0);
+    Edit(x, first, {{1, Cell4.first, Cell4.second}, {3, Cell0.first, Cell0.second}});
+    const std::vector<TCellEdit> edits = Journalled();
+    const pid_t second = Start({.display = x.Display()});
+    ASSERT_GT(second, 0);
+    ASSERT_FALSE(x.WindowOf(second).empty());  // its box, which nobody answers
+    AwaitHandler(second, SIGTERM);
+    for (const pid_t pid : firstEndsFirst ? std::vector{first, second} : std::vector{second, first}) {
+      kill(pid, SIGTERM);
+      const int status = Wait(pid);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+      if (pid == second && !firstEndsFirst) EXPECT_FALSE(fs::exists(MenuFile()));
+    }
+    EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
+    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;SGUI;") << "the lock file is removed";
+  }
+}
+
+// The menu file is replaced on disk while the editor runs (as a game tool
+// or a checkout would replace it). Without edits the newer file is left
+// alone; with edits, after a signal, both are kept: the run's menu goes to
+// a copy beside the file, named on standard error.
+TEST_F(Executable, MenuFileReplacedOnDiskIsNeverOverwritten) {
+  const std::string start = DefaultMenu(), theirs = Header(1, 0) + Noise(199, 7);
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "with edits" : "without edits");
+    for (const auto& entry : fs::directory_iterator(Interface()))
+      if (entry.path().filename().string().starts_with("CommButtons")) fs::remove(entry.path());
+    test::WriteFile(MenuFile(), start);
+    XServer x;
+    const pid_t pid = Start({.display = x.Display()});
+    ASSERT_GT(pid, 0);
+    ASSERT_FALSE(x.WindowOf(pid).empty());
+    if (edited) Edit(x, pid, {{1, Cell4.first, Cell4.second}});
+    const std::vector<TCellEdit> edits = Journalled();
+    test::WriteFile(Interface() / "theirs", theirs);
+    fs::rename(Interface() / "theirs", MenuFile());
+    AwaitHandler(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), edited ? 1 : 0) << Errors();
+    EXPECT_EQ(test::ReadFile(MenuFile()), theirs);
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(Interface()))
+      if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), edited ? 1u : 0u);
+    if (edited) {
+      EXPECT_EQ(test::ReadFile(copies[0]), WithEdits(start, edits));
+      const std::string told = "The menu file " + MenuFile().string() + " was changed by another program\n" +
+                               "The menu was saved to " + copies[0].string() + "\n";
+      EXPECT_NE(Errors().find(told), std::string::npos) << Errors();
+    }
+    EXPECT_FALSE(fs::exists(Journal()));
+  }
+}
+
+// A save that fails after a signal, with edits: nobody can be asked, so the
+// run's menu goes to a recovery file in the user's state folder, named on
+// standard error, and the editor ends with 1. The menu file stays as it was.
+TEST_F(Executable, FailedSaveAfterASignalLeavesARecoveryFile) {
+  const struct {
+    const char* what;
+    bool unprivileged;
+    bool folder;  // a folder named like the menu file; else a read-only file
+  } cases[] = {
+      {"folder named CommButtons.dat", false, true},
+      {"read-only menu file in a folder the user may write", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unprivileged && !test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+    fs::remove_all(MenuFile());
+    fs::remove_all(state_.Path() / "tavrin");
+    const std::string start = DefaultMenu();
+    if (c.folder) {
+      fs::create_directory(MenuFile());
+    } else {
+      test::WriteFile(MenuFile(), start);
+      fs::permissions(MenuFile(), fs::perms(0444));
+      fs::permissions(Interface(), fs::perms::all);
+    }
+    const std::string listing = test::Listing(Interface());
+    XServer x;
+    const pid_t pid = Start({.unprivileged = c.unprivileged, .display = x.Display()});
+    ASSERT_GT(pid, 0);
+    Edit(x, pid, {{1, Cell4.first, Cell4.second}, {2, Cell8.first, Cell8.second}});
+    const std::vector<TCellEdit> edits = Journalled();
+    AwaitHandler(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    fs::permissions(Interface(), fs::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::vector<fs::path> recovered;
+    for (const auto& entry : fs::directory_iterator(state_.Path() / "tavrin")) recovered.push_back(entry.path());
+    ASSERT_EQ(recovered.size(), 1u) << "the recovery file, and no journal";
+    const std::string told =
+        "Cannot create file " + MenuFile().string() + "\nThe menu was saved to " + recovered[0].string() + "\n";
+    EXPECT_NE(Errors().find(told), std::string::npos) << Errors();
+    EXPECT_EQ(test::ReadFile(recovered[0]), WithEdits(start, edits));
+    if (!c.folder) EXPECT_EQ(test::ReadFile(MenuFile()), start);
+    EXPECT_EQ(test::Listing(Interface()), listing);
+  }
+}
+
+// A folder the user may not write, with a menu file the user may: the new
+// file cannot be made beside it, so the save writes the file in place.
+TEST_F(Executable, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  const std::string saved = Header(2, 1) + Noise(2 * 199 + 117, 8);
+  test::WriteFile(MenuFile(), saved + "tail");  // the save drops the tail
+  fs::permissions(MenuFile(), fs::perms(0666));
+  fs::permissions(Interface(), fs::perms(0555));
+  const std::string listing = test::Listing(Interface());
+  const int status = RunUntil(SIGTERM, {.unprivileged = true});
+  fs::permissions(Interface(), fs::perms(0755));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), saved);
+  EXPECT_EQ(test::Listing(Interface()), listing);
+}
+
+// SIGKILL after three edits; the next start offers them back, Restore being
+// the default, and they reach the file at its save.
+TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
+  XServer x;
+  pid_t pid = Start({.display = x.Display()});
+  ASSERT_GT(pid, 0);
+  Edit(x, pid, {{1, Cell0.first, Cell0.second}, {1, Cell4.first, Cell4.second}, {3, Cell8.first, Cell8.second}});
+  const std::vector<TCellEdit> edits = Journalled();
+  ASSERT_EQ(edits.size(), 3u);
+  kill(pid, SIGKILL);
+  Wait(pid);
+  ASSERT_FALSE(fs::exists(MenuFile()));
+
+  pid = Start({.display = x.Display()});
+  ASSERT_GT(pid, 0);
+  const std::string box = x.WindowOf(pid);
+  ASSERT_FALSE(box.empty());
+  x.XDo("windowfocus --sync " + box + " key Return");
+  ASSERT_FALSE(x.XDo("search --sync --onlyvisible --pid " + std::to_string(pid) + " --name '^ Tavrin'").empty());
+  AwaitHandler(pid, SIGTERM);
+  kill(pid, SIGTERM);
+  const int status = Wait(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(DefaultMenu(), edits));
+  EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// The display server dies after an edit: Qt ends the editor from inside its
+// loop (with 1), and the menu is saved on the way out all the same.
+TEST_F(Executable, LostDisplayStillSaves) {
+  auto x = std::make_unique<XServer>();
+  const pid_t pid = Start({.display = x->Display()});
+  ASSERT_GT(pid, 0);
+  Edit(*x, pid, {{1, Cell4.first, Cell4.second}});
+  const std::vector<TCellEdit> edits = Journalled();
+  x->Kill(SIGKILL);
+  const int status = Wait(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(DefaultMenu(), edits));
+  EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// A link whose target cannot be reached (a drive not mounted) is no
+// missing file: the load fails, and the link is left as it was.
+TEST_F(Executable, DanglingLinkAsTheMenuFileIsLeftAlone) {
+  const fs::path target = game_ / "unmounted" / "CommButtons.dat";
+  fs::create_symlink(target, MenuFile());
+  const std::string listing = test::Listing(Interface());
+  const int status = RunUntil(SIGTERM);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(fs::read_symlink(MenuFile()), target);
+  EXPECT_EQ(test::Listing(Interface()), listing);
+  EXPECT_FALSE(fs::exists(game_ / "unmounted"));
+}
+
+// A save with an edit keeps the file as the user set it up: its mode, and
+// a symbolic link, through which the target is saved.
+TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
+  const std::string start = DefaultMenu();
+  const fs::path elsewhere = game_ / "elsewhere" / "menu.dat";
+  const struct {
+    const char* what;
+    bool link;
+    fs::perms mode;
+  } cases[] = {{"mode 0600", false, fs::perms(0600)}, {"a link to a file of mode 0640", true, fs::perms(0640)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(MenuFile());
+    const fs::path file = c.link ? elsewhere : MenuFile();
+    test::WriteFile(file, start);
+    fs::permissions(file, c.mode);
+    if (c.link) fs::create_symlink("../elsewhere/menu.dat", MenuFile());
+    XServer x;
+    const pid_t pid = Start({.display = x.Display()});
+    ASSERT_GT(pid, 0);
+    Edit(x, pid, {{1, Cell4.first, Cell4.second}});
+    const std::vector<TCellEdit> edits = Journalled();
+    AwaitHandler(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+    EXPECT_EQ(test::ReadFile(file), WithEdits(start, edits));
+    EXPECT_EQ(fs::status(file).permissions(), c.mode);
+    EXPECT_EQ(fs::is_symlink(MenuFile()), c.link);
+    EXPECT_EQ(test::Listing(file.parent_path()), c.link ? "menu.dat;" : "Buttons.txt;CommButtons.dat;SGUI;");
+  }
+}
+
+// A game folder whose path comes near the system's limit: the new file's
+// longer name passes the limit as a path, but never as a name in the folder.
+TEST_F(Executable, SaveWorksNearThePathLimit) {
+  // The longest path the game reads is that of an icon sheet.
+  const std::size_t longest = std::string("/interface/SGUI/Amer/buttons.png").size();
+  fs::path deep = dir_.Path();
+  while (deep.string().size() + longest + 220 < PATH_MAX) deep /= std::string(200, 'd');
+  deep /= std::string(PATH_MAX - 3 - longest - deep.string().size(), 'g');  // the longest path is 4094 bytes
+  ASSERT_GT((deep / "interface" / "CommButtons.dat.4194304.0.new").string().size(), std::size_t{PATH_MAX - 1});
+  fs::create_directories(deep);
+  fs::rename(Interface(), deep / "interface");
+  fs::rename(game_ / "tavrin", deep / "tavrin");
+  game_ = deep;
+  const std::string saved = Header(1, 1) + Noise(199 + 117, 9);
+  test::WriteFile(MenuFile(), saved + "tail");
+  const int status = RunUntil(SIGTERM);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), saved);
 }

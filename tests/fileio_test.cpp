@@ -8,13 +8,25 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ExecutablePath.h"
 #include "FileHandle.h"
+#include "FileLock.h"
 #include "SaveFile.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+ino_t Inode(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+}  // namespace
 
 TEST(OpenRegularFile, OpensOnlyRegularFilesAndKeepsTheReason) {
   test::TempDir dir;
@@ -86,6 +98,160 @@ TEST(SaveFile, RefusesAFolderAtTheTargetAndAMissingFolder) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(test::Listing(dir.Path()), "menu.dat;");
   EXPECT_EQ(test::Listing(dir / "menu.dat"), "");
+}
+
+// The save keeps the file as the user set it up: its mode and group, and
+// the links to it, through which its target is replaced in its own folder.
+TEST(SaveFile, KeepsTheModeTheGroupAndTheLinks) {
+  test::TempDir dir;
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0664), fs::perms(02640)}) {
+    const fs::path target = dir / "menu.dat";
+    test::WriteFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), 65534), 0);
+    fs::permissions(target, mode);
+    TSaveFile file(target);
+    ASSERT_TRUE(file.IsOpen());
+    file.Stream() << "new";
+    ASSERT_EQ(file.Commit(), TSaveFile::TCommit::Done);
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(mode));
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(test::ReadFile(target), "new");
+  }
+  // Two links in a row, the second relative to its own folder.
+  fs::create_directories(dir / "real");
+  test::WriteFile(dir / "real" / "target", "old");
+  fs::create_symlink("real/second", dir / "first");
+  fs::create_symlink("target", dir / "real" / "second");
+  {
+    TSaveFile file(dir / "first");
+    ASSERT_TRUE(file.IsOpen());
+    file.Stream() << "new";
+    ASSERT_EQ(file.Commit(), TSaveFile::TCommit::Done);
+  }
+  EXPECT_EQ(fs::read_symlink(dir / "first"), "real/second");
+  EXPECT_EQ(fs::read_symlink(dir / "real" / "second"), "target");
+  EXPECT_EQ(test::ReadFile(dir / "real" / "target"), "new");
+  EXPECT_EQ(test::Listing(dir / "real"), "second;target;");
+  // Links in a loop lead to no file.
+  fs::create_symlink("loop", dir / "loop");
+  errno = 0;
+  EXPECT_FALSE(TSaveFile(dir / "loop").IsOpen());
+  EXPECT_EQ(errno, ELOOP);
+}
+
+// For a user whom the modes bind: a file the user may not write is not
+// replaced, though the folder would take the new file; where the folder
+// takes no new file but the file may be written, it is written in place.
+TEST(SaveFile, RefusesAReadOnlyFileAndWritesInPlaceWhereTheFolderRefuses) {
+  test::TempDir dir;
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  fs::create_directories(dir / "open");
+  fs::create_directories(dir / "closed");
+  test::WriteFile(dir / "open" / "menu.dat", "old");
+  test::WriteFile(dir / "closed" / "menu.dat", "old content");
+  fs::permissions(dir / "open", fs::perms::all);
+  fs::permissions(dir / "open" / "menu.dat", fs::perms(0444));
+  fs::permissions(dir / "closed", fs::perms(0555));
+  fs::permissions(dir / "closed" / "menu.dat", fs::perms(0666));
+  const ino_t inode = Inode(dir / "closed" / "menu.dat");
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    errno = 0;
+    const bool readOnlyOpened = TSaveFile(dir / "open" / "menu.dat").IsOpen();
+    const std::string seen = readOnlyOpened ? "opened" : std::strerror(errno);
+    TSaveFile inPlace(dir / "closed" / "menu.dat");
+    if (!inPlace.IsOpen()) return seen + "; not in place: " + std::strerror(errno);
+    inPlace.Stream() << "new";
+    return seen + (inPlace.Commit() == TSaveFile::TCommit::Done ? "; in place" : "; in place failed");
+  });
+  EXPECT_EQ(result, std::string(std::strerror(EACCES)) + "; in place");
+  EXPECT_EQ(test::ReadFile(dir / "open" / "menu.dat"), "old");
+  EXPECT_EQ(test::Listing(dir / "open"), "menu.dat;");
+  EXPECT_EQ(test::ReadFile(dir / "closed" / "menu.dat"), "new");
+  EXPECT_EQ(Inode(dir / "closed" / "menu.dat"), inode);
+}
+
+// The new files that killed saves left are removed by the next save in the
+// folder, once their process is gone; those of running processes, of other
+// targets and names of other forms stay.
+TEST(SaveFile, RemovesNewFilesOfSavesWhoseProcessIsGone) {
+  test::TempDir dir;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::vector<std::pair<std::string, bool>> names = {
+      {"menu.dat." + dead + ".0.new", false},
+      {"menu.dat." + dead + ".12.new", false},
+      {"menu.dat.1.0.new", true},
+      {"other.dat." + dead + ".0.new", true},
+      {"menu.dat." + dead + ".x.new", true},
+      {"menu.dat." + dead + ".new", true},
+      {"menu.dat." + std::to_string(::getpid()) + ".5.new", true},
+  };
+  for (const auto& [name, kept] : names) test::WriteFile(dir / name, "left");
+  {
+    TSaveFile file(dir / "menu.dat");
+    ASSERT_TRUE(file.IsOpen());
+  }
+  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(dir / name), kept) << name;
+}
+
+// One holder at a time, named by its process id; the lock goes with its
+// holder, however the holder ends, and an orderly release removes the file.
+TEST(FileLock, OneHolderAtATime) {
+  test::TempDir dir;
+  const fs::path menu = dir / "menu.dat";
+  {
+    const TFileLock first(menu);
+    ASSERT_EQ(first.State(), TFileLock::TState::Held);
+    EXPECT_EQ(test::ReadFile(dir / "menu.dat.lock"), std::to_string(::getpid()) + "\n");
+    const TFileLock second(menu);
+    EXPECT_EQ(second.State(), TFileLock::TState::HeldElsewhere);
+    EXPECT_EQ(second.Holder(), ::getpid());
+    EXPECT_EQ(test::InChild([&] { return std::to_string(TFileLock(menu).Holder()); }), std::to_string(::getpid()));
+  }
+  EXPECT_EQ(test::Listing(dir.Path()), "") << "released and removed";
+  // A holder killed keeps nobody out.
+  EXPECT_EQ(test::InChild([&] {
+              const TFileLock held(menu);
+              ::kill(::getpid(), SIGKILL);
+              return std::string("not killed");
+            }),
+            "signal " + std::to_string(SIGKILL));
+  EXPECT_EQ(TFileLock(menu).State(), TFileLock::TState::Held);
+  // Something else at the lock file's name: no lock to be had.
+  fs::create_directory(dir / "menu.dat.lock");
+  EXPECT_EQ(TFileLock(menu).State(), TFileLock::TState::Unavailable);
+  EXPECT_EQ(TFileLock(dir / "missing" / "menu.dat").State(), TFileLock::TState::Unavailable);
+}
+
+// A lock file names its holder only by decimal digits of a running process.
+TEST(FileLock, LockFileOfAnyContentNamesNoStranger) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string self = std::to_string(::getpid());
+  const struct {
+    std::string bytes;
+    pid_t holder;
+  } cases[] = {
+      {self, ::getpid()},
+      {self + "\n", ::getpid()},
+      {"", 0},
+      {"\n", 0},
+      {"abc", 0},
+      {self + "x", 0},
+      {"-" + self, 0},
+      {"0", 0},
+      {"99999999999999", 0},
+      {self + "\n\n", 0},
+      {std::to_string(gone), 0},
+      {std::string("\0\1\2", 3), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LockHolderIn(c.bytes), c.holder) << c.bytes;
 }
 
 // Where /proc/self/exe cannot be read, the path the program was started as

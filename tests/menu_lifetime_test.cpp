@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "FileLock.h"
 #include "MenuBytes.h"
 #include "TestSupport.h"
 
@@ -33,6 +34,7 @@ class MenuLifetime : public ::testing::Test {
     test::ResetLayout();
     DropStore();
     fs::create_directory(Interface());
+    setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
   }
   void TearDown() override {
     DropStore();
@@ -63,7 +65,9 @@ class MenuLifetime : public ::testing::Test {
     return Save(menu);
   }
 
-  TempDir game_;
+  fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
+
+  TempDir game_, state_;
 };
 
 }  // namespace
@@ -139,13 +143,10 @@ TEST_F(MenuLifetime, FolderNamedLikeTheMenuFileCountsAsNoFileAndIsLeftAlone) {
   test::WriteFile(MenuFile() / "inside", "kept");
   InitCommButtons(game_.Path());
   EXPECT_EQ(CommButtonMenu->PageCount(), 68);
-  try {
-    DoneCommButtons();
-    ADD_FAILURE() << "the save did not fail";
-  } catch (const EMenuError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + MenuFile().string());
-  }
-  EXPECT_EQ(CommButtonMenu, nullptr) << "the store is released before the error goes on";
+  const TSaveOutcome outcome = DoneCommButtons();
+  EXPECT_EQ(outcome.Kind, TSaveOutcome::TKind::Failed);
+  EXPECT_EQ(outcome.Error, "Cannot create file " + MenuFile().string());
+  EXPECT_EQ(CommButtonMenu, nullptr) << "the store is released after a failed save too";
   EXPECT_TRUE(fs::is_directory(MenuFile()));
   EXPECT_EQ(test::ReadFile(MenuFile() / "inside"), "kept");
   EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
@@ -254,8 +255,7 @@ TEST_F(MenuLifetime, FileThatCannotBeOpenedIsReportedAndKept) {
     std::string seen = test::ErrorText([&] { InitCommButtons(game_.Path()); });
     if (!CommButtonMenu) return seen + "; no store";
     seen += "; " + std::to_string(CommButtonMenu->PageCount()) + " " + std::to_string(CommButtonMenu->ButtonCount());
-    const std::string error = test::ErrorText([] { DoneCommButtons(); });
-    seen += "; " + error;
+    seen += "; " + DoneCommButtons().Error;
     return seen;
   });
   EXPECT_EQ(result, "Cannot open file " + MenuFile().string() + "; 0 0; ");
@@ -272,7 +272,7 @@ TEST_F(MenuLifetime, FolderThatRefusesTheNewFileFailsWithCannotCreate) {
   const std::string result = test::InChild([&] {
     if (!test::DropPrivileges()) return std::string("cannot drop privileges");
     InitCommButtons(game_.Path());
-    const std::string error = test::ErrorText([] { DoneCommButtons(); });
+    const std::string error = DoneCommButtons().Error;
     return error + (CommButtonMenu ? "; store kept" : "");
   });
   fs::permissions(Interface(), fs::perms(0755));
@@ -281,34 +281,31 @@ TEST_F(MenuLifetime, FolderThatRefusesTheNewFileFailsWithCannotCreate) {
   EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
 }
 
+// The previous file ends in bytes that the save drops, so that every save
+// changes it.
 TEST_F(MenuLifetime, FullDiskLeavesThePreviousFileExactlyAsItWas) {
-  WriteLayout();
-  const std::string previous = Header(1, 0) + Noise(199, 5);
-  for (rlim_t room : {rlim_t{0}, rlim_t{5}, rlim_t{8 + 199 * 10}, rlim_t{41502}}) {
+  const std::string saved = Header(200, 0) + Noise(200 * 199, 5);
+  const std::string previous = saved + "tail";
+  for (rlim_t room : {rlim_t{0}, rlim_t{5}, rlim_t{8 + 199 * 10}, rlim_t{saved.size() - 1}}) {
     SCOPED_TRACE(room);
     test::WriteFile(MenuFile(), previous);
     const std::string result = test::InChild([&] {
-      fs::remove(MenuFile());
-      InitCommButtons(game_.Path());  // builds the default: 41,503 bytes to save
-      test::WriteFile(MenuFile(), previous);
+      InitCommButtons(game_.Path());
       test::LimitFileSize(room, true);
-      const std::string error = test::ErrorText([] { DoneCommButtons(); });
+      const std::string error = DoneCommButtons().Error;
       return error + (CommButtonMenu ? "; store kept" : "");
     });
     EXPECT_EQ(result, "Stream write error");
     EXPECT_EQ(test::ReadFile(MenuFile()), previous);
-    EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;") << "the new file is removed";
+    EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;") << "the new file is removed";
   }
 }
 
 TEST_F(MenuLifetime, ProcessKilledDuringTheSaveLeavesThePreviousFile) {
-  WriteLayout();
-  const std::string previous = Header(1, 0) + Noise(199, 6);
+  const std::string previous = Header(200, 0) + Noise(200 * 199, 6) + "tail";
   test::WriteFile(MenuFile(), previous);
   const std::string result = test::InChild([&] {
-    fs::remove(MenuFile());
     InitCommButtons(game_.Path());
-    test::WriteFile(MenuFile(), previous);
     test::LimitFileSize(20000, false);  // SIGXFSZ ends the process in the middle of the write
     DoneCommButtons();
     return std::string("not killed");
@@ -330,13 +327,119 @@ TEST_F(MenuLifetime, SaveToFileReplacesOnlyWhenComplete) {
   menu.SaveToFile(MenuFile());
   EXPECT_EQ(test::ReadFile(MenuFile()), Save(menu));
   EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
-  // A symbolic link at the path is replaced, its target left alone.
-  test::WriteFile(game_ / "target", "target");
+  // A symbolic link at the path is saved through: its target is replaced in
+  // its own folder, the link stays.
+  fs::create_directory(game_ / "elsewhere");
+  test::WriteFile(game_ / "elsewhere" / "target", "target");
   fs::remove(MenuFile());
-  fs::create_symlink(game_ / "target", MenuFile());
+  fs::create_symlink("../elsewhere/target", MenuFile());
   menu.SaveToFile(MenuFile());
-  EXPECT_FALSE(fs::is_symlink(MenuFile()));
-  EXPECT_EQ(test::ReadFile(game_ / "target"), "target");
+  EXPECT_EQ(fs::read_symlink(MenuFile()), "../elsewhere/target");
+  EXPECT_EQ(test::ReadFile(game_ / "elsewhere" / "target"), Save(menu));
+  EXPECT_EQ(test::Listing(game_ / "elsewhere"), "target;");
+}
+
+// Edits go to the journal as they are made, and the save that writes them
+// removes it; a read-only run journals nothing.
+TEST_F(MenuLifetime, EditsAreJournalledUntilTheSave) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 8);
+  test::WriteFile(MenuFile(), file);
+  InitCommButtons(game_.Path());
+  EXPECT_FALSE(MenuEdited());
+  EXPECT_EQ(test::ErrorText([] { EditCell({3, 0, 0, 0, 1}); }), "Range check error");
+  const std::vector<TCellEdit> edits = {{0, 1, 2, 1, 5}, {2, 3, 8, 0, 0}};
+  for (const TCellEdit& edit : edits) EditCell(edit);
+  EXPECT_TRUE(MenuEdited());
+  const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->Edits, edits);
+  EXPECT_EQ(journal->Header.MenuFile, MenuFile().string());
+  EXPECT_EQ(journal->Header.Start, FingerprintOfFile(MenuFile()));
+  const std::string saved = Save(*CommButtonMenu);
+  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::Saved);
+  EXPECT_EQ(test::ReadFile(MenuFile()), saved);
+  EXPECT_FALSE(fs::exists(Journal()));
+
+  NewRun();
+  const TFileLock other(MenuFile());
+  InitCommButtons(game_.Path());
+  EXPECT_TRUE(MenuReadOnly());
+  EXPECT_EQ(MenuLockHolder(), ::getpid());
+  EditCell(edits[0]);
+  EXPECT_FALSE(MenuEdited());
+  EXPECT_FALSE(fs::exists(Journal()));
+  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
+}
+
+// The journal that an earlier run left: offered when it is this menu
+// file's and holds edits that fit the store; replayed only when the file is
+// still the one it began from.
+TEST_F(MenuLifetime, RecoveredEditsComeOnlyFromThisFilesJournal) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 9);
+  test::WriteFile(MenuFile(), file);
+  const TJournalHeader ours{MenuFile().string(), *FingerprintOfFile(MenuFile()), 3, 5};
+  TJournalHeader otherFile = ours, changed = ours;
+  otherFile.MenuFile += "x";
+  changed.Start.Crc ^= 1;
+  const TCellEdit fits{2, 1, 4, 1, 5}, pastTheStore{3, 0, 0, 0, 1};
+  const struct {
+    const char* what;
+    TJournalHeader header;
+    std::vector<TCellEdit> edits;
+    bool offered, sameFile, kept;
+  } cases[] = {
+      {"this file's", ours, {fits, pastTheStore}, true, true, true},
+      {"another file's", otherFile, {fits}, false, false, true},
+      {"only edits past the store", ours, {pastTheStore}, false, false, false},
+      {"a file changed since", changed, {fits}, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    std::string bytes = JournalHeaderBytes(c.header);
+    for (const TCellEdit& edit : c.edits) bytes += JournalRecordBytes(edit);
+    test::WriteFile(Journal(), bytes);
+    InitCommButtons(game_.Path());
+    const std::optional<TRecoveredEdits> found = FindRecoveredEdits();
+    ASSERT_EQ(found.has_value(), c.offered);
+    EXPECT_EQ(fs::exists(Journal()), c.kept);
+    if (!found) continue;
+    EXPECT_EQ(found->Edits, std::vector<TCellEdit>{fits});
+    EXPECT_EQ(found->SameFile, c.sameFile);
+    if (c.sameFile) {
+      RestoreEdits(*found);
+      EXPECT_EQ(+CommButtonMenu->Pages(2).Cells[1][4][1], 5);
+      DoneCommButtons();
+      std::string edited = file;
+      edited.replace(8 + 2 * 199 + 55 + 36 * 1 + 4 * 4 + 2 * 1, 2, std::string("\x05\0", 2));
+      EXPECT_EQ(test::ReadFile(MenuFile()), edited);
+      test::WriteFile(MenuFile(), file);
+    }
+    fs::remove(Journal());
+  }
+}
+
+// Anything at the menu file's path other than nothing that cannot be
+// examined is no missing file: "Cannot open file", a read-only run, no save.
+TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedIsAnError) {
+  WriteLayout();
+  fs::create_symlink(game_ / "unmounted" / "CommButtons.dat", MenuFile());
+  EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), "Cannot open file " + MenuFile().string());
+  EXPECT_TRUE(MenuReadOnly());
+  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
+  EXPECT_TRUE(fs::is_symlink(MenuFile()));
+  EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
+
+  // A folder the user cannot enter.
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  fs::remove(MenuFile());
+  fs::permissions(Interface(), fs::perms(0744));
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    return test::ErrorText([&] { InitCommButtons(game_.Path()); });
+  });
+  fs::permissions(Interface(), fs::perms(0755));
+  EXPECT_EQ(result, "Cannot open file " + MenuFile().string());
 }
 
 TEST_F(MenuLifetime, DoneWithoutAStoreDoesNothing) {

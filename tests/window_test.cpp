@@ -1,11 +1,15 @@
 // The editor window driven through its real widgets on the offscreen
 // platform, in a game folder made for each test.
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -15,10 +19,12 @@
 #include <QtTest>
 #include <array>
 #include <functional>
+#include <sstream>
 
 #include "Application.h"
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
+#include "FileLock.h"
 #include "FormMain.h"
 #include "ImageConversion.h"
 #include "MenuBytes.h"
@@ -97,20 +103,6 @@ struct TListModels {
   }
 };
 
-// Waits, while the test goes on into a modal loop, for the next message box
-// to open; reads it and closes it with OK.
-void AnswerNextBox(std::function<void(const QMessageBox&)> read) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, read] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    read(*box);
-    box->accept();
-    poll->deleteLater();
-  });
-  poll->start(5);
-}
-
 // The mouse as Qt delivers it: presses and releases go to the top-level
 // window at window coordinates, and Qt's dispatch finds the widget that
 // gets them. Positions are given in a widget's own pixels.
@@ -127,6 +119,79 @@ void Release(const QWidget* widget, Qt::MouseButton button, QPoint at) {
 void Click(const QWidget* widget, Qt::MouseButton button, QPoint at) {
   Press(widget, button, at);
   Release(widget, button, at);
+}
+
+// What a test saw of a message box.
+struct BoxSeen {
+  QString title, text, informative, defaultButton;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// One answer to a modal box or dialog.
+using Answer = std::function<void(QWidget& modal)>;
+
+// Answers, in order, the modal boxes and dialogs that open while the test
+// goes on into a modal loop: one answer each.
+class Answers {
+ public:
+  explicit Answers(std::vector<Answer> answers) : FAnswers(std::move(answers)) {
+    QObject::connect(&FPoll, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == FLast || FNext == FAnswers.size() || !modal->isVisible()) return;
+      FLast = modal;
+      FAnswers[FNext++](*modal);
+    });
+    FPoll.start(5);
+  }
+  std::size_t Given() const { return FNext; }
+
+ private:
+  QTimer FPoll;
+  QPointer<QWidget> FLast;
+  std::vector<Answer> FAnswers;
+  std::size_t FNext = 0;
+};
+
+// Reads the message box into seen and clicks its button with that text.
+Answer Choose(const QString& button, BoxSeen* seen = nullptr) {
+  return [button, seen](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    QVERIFY2(box, qPrintable(QStringLiteral("a message box, not a ") + modal.metaObject()->className()));
+    BoxSeen read{box->windowTitle(),
+                 box->text(),
+                 box->informativeText(),
+                 box->defaultButton() ? box->defaultButton()->text() : QString(),
+                 box->icon(),
+                 {}};
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* b : box->buttons()) {
+      read.buttons.append(b->text());
+      if (b->text() == button) chosen = b;
+    }
+    if (seen) *seen = read;
+    if (!chosen) box->done(-1);  // not left open for the test to time out on
+    QVERIFY2(chosen,
+             qPrintable(QStringLiteral("no button ") + button + QStringLiteral(" in ") + read.buttons.join(',')));
+    Click(chosen, Qt::LeftButton, chosen->rect().center());
+  };
+}
+
+// Enters the path as the file name of a file dialog and clicks its button
+// that accepts it.
+Answer EnterFileName(const fs::path& path) {
+  return [path](QWidget& modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    QPushButton* accept = nullptr;
+    for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+      if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
+    if (!accept) modal.close();
+    QVERIFY(accept && name);
+    name->setText(QString::fromStdString(path.string()));
+    Click(accept, Qt::LeftButton, accept->rect().center());
+  };
 }
 
 }  // namespace
@@ -184,6 +249,17 @@ class TestFrmMain : public QObject {
   }
 
   static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
+
+  fs::path MenuFile() const { return Dir() / "interface" / "CommButtons.dat"; }
+  fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
+
+  // An edit as a user makes it: "Crawl" into cell 0 of the American preview
+  // of the page "Human".
+  void PlaceCrawl() {
+    ChoosePage(QStringLiteral("Human"));
+    ChooseThumbnail(Button(QStringLiteral("Crawl")));
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
+  }
 
   // Starts, and chooses the page "Human" and the thumbnail "Crawl", the
   // button that the tests of the previews place.
@@ -939,18 +1015,14 @@ class TestFrmMain : public QObject {
 
   void failedStartUpShowsTheErrorBoxAndOpensTheWindow() {
     MakeGame(false);
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    AnswerNextBox([&](const QMessageBox& box) {
-      title = box.windowTitle();
-      text = box.text();
-      icon = box.icon();
-    });
+    BoxSeen box;
+    const Answers answers({Choose(QStringLiteral("OK"), &box)});
     Start();
     const QString sheet = QString::fromStdString((Dir() / "interface" / "SGUI" / "Amer" / "buttons.png").string());
-    QCOMPARE(title, QStringLiteral("Tavrin v1.0.0.0"));
-    QCOMPARE(text, QStringLiteral("Cannot open file ") + sheet + '.');
-    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(answers.Given(), 1u);
+    QCOMPARE(box.title, QStringLiteral("Tavrin v1.0.0.0"));
+    QCOMPARE(box.text, QStringLiteral("Cannot open file ") + sheet + '.');
+    QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(FrmMain->isVisible());
     QCOMPARE(Count(FrmMain->PageList), 0);
     QCOMPARE(Count(FrmMain->ButtonList), 0);
@@ -960,17 +1032,176 @@ class TestFrmMain : public QObject {
     QCOMPARE(fs::file_size(Dir() / "interface" / "CommButtons.dat"), std::uintmax_t{41503});
   }
 
-  void failedSaveAtExitIsShownInABox() {
+  // The save at exit fails (a folder stands where the menu file goes) after
+  // an edit: the box offers Retry, "Save a copy…" and Discard, and only
+  // Discard loses the edit.
+  void failedSaveAtExitOffersRetryCopyAndDiscard_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("retry, once the folder is gone") << "Retry" << 0;
+    QTest::newRow("save a copy") << "Save a copy…" << 1;
+    QTest::newRow("discard") << "Discard" << 1;
+  }
+
+  void failedSaveAtExitOffersRetryCopyAndDiscard() {
+    QFETCH(QString, choice);
+    QFETCH(int, exitCode);
     MakeGame();
-    fs::create_directories(Dir() / "interface" / "CommButtons.dat");  // the save cannot replace a folder
-    QString text;
-    QTimer::singleShot(0, [] { FrmMain->close(); });
-    // The box comes after the window is gone.
-    AnswerNextBox([&](const QMessageBox& box) { text = box.text(); });
-    QCOMPARE(RunProgram(*Application(), Dir()), 1);
-    const QString menuFile = QString::fromStdString((Dir() / "interface" / "CommButtons.dat").string());
-    QCOMPARE(text, QStringLiteral("Cannot create file ") + menuFile + '.');
-    QVERIFY(fs::is_directory(Dir() / "interface" / "CommButtons.dat"));
+    const fs::path menuFile = MenuFile(), copy = Dir() / "copy.dat";
+    fs::create_directories(menuFile);
+    std::string edited;
+    QTimer::singleShot(0, [&] {
+      PlaceCrawl();
+      edited = StoreBytes();
+      FrmMain->close();
+    });
+    BoxSeen box;
+    std::vector<Answer> answers;
+    if (choice == "Retry") {
+      answers.push_back([&](QWidget& modal) {
+        fs::remove(menuFile);
+        Choose(choice, &box)(modal);
+      });
+    } else {
+      answers.push_back(Choose(choice, &box));
+      if (choice == "Save a copy…") answers.push_back(EnterFileName(copy));
+    }
+    const Answers given(answers);
+    QCOMPARE(RunProgram(*Application(), Dir()), exitCode);
+    QCOMPARE(given.Given(), answers.size());
+    QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QString::fromStdString(menuFile.string()) + '.');
+    QCOMPARE(box.informative, QStringLiteral("Your edits are not saved yet."));
+    QCOMPARE(box.defaultButton, QStringLiteral("Retry"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(!edited.empty());
+    if (choice == "Retry") QVERIFY(test::ReadFile(menuFile) == edited);
+    if (choice == "Save a copy…") QVERIFY(test::ReadFile(copy) == edited);
+    if (choice == "Discard") QCOMPARE(test::Listing(Dir()), std::string("interface;"));
+    QVERIFY2(!fs::exists(Journal()), "the edit is saved or given up");
+  }
+
+  // The menu file is replaced on disk while the editor runs, and the run
+  // has an edit: the save at exit asks, the copy being the default.
+  void menuChangedOnDiskIsAskedAbout_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("mineInTheFile");
+    QTest::addColumn<bool>("mineInACopy");
+    QTest::newRow("overwrite") << "Keep mine and overwrite" << true << false;
+    QTest::newRow("copy") << "Keep theirs, save mine as a copy" << false << true;
+    QTest::newRow("discard") << "Discard mine" << false << false;
+  }
+
+  void menuChangedOnDiskIsAskedAbout() {
+    QFETCH(QString, choice);
+    QFETCH(bool, mineInTheFile);
+    QFETCH(bool, mineInACopy);
+    MakeGame();
+    const std::string theirs = test::Header(0, 0);
+    std::string mine;
+    QTimer::singleShot(0, [&] {
+      PlaceCrawl();
+      mine = StoreBytes();
+      test::WriteFile(MenuFile(), theirs);
+      FrmMain->close();
+    });
+    BoxSeen box;
+    const Answers given({Choose(choice, &box)});
+    RunProgram(*Application(), Dir());
+    QCOMPARE(given.Given(), 1u);
+    QVERIFY(box.text.contains(QStringLiteral("was changed by another program")));
+    QCOMPARE(box.defaultButton, QStringLiteral("Keep theirs, save mine as a copy"));
+    QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
+      if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
+    QCOMPARE(copies.size(), std::size_t{mineInACopy});
+    if (mineInACopy) QVERIFY(test::ReadFile(copies.front()) == mine);
+    QVERIFY(!fs::exists(Journal()));
+  }
+
+  // A second editor on the menu file (here the test itself holds the lock):
+  // the box names it, the caption says read-only, a release assigns
+  // nothing, and nothing is written at exit.
+  void secondEditorOpensReadOnly() {
+    MakeGame();
+    const TFileLock other(MenuFile());
+    QCOMPARE(other.State(), TFileLock::TState::Held);
+    BoxSeen box;
+    const Answers given({Choose(QStringLiteral("OK"), &box)});
+    Start();
+    QCOMPARE(given.Given(), 1u);
+    QVERIFY2(box.text.contains(QStringLiteral("is being edited by another Tavrin (process %1)").arg(::getpid())),
+             qPrintable(box.text));
+    QCOMPARE(FrmMain->windowTitle(), QStringLiteral(" Tavrin v1.0.0.0 (read-only)"));
+    ChoosePage(QStringLiteral("Human"));
+    const std::string before = StoreBytes();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(61, 61));
+    QVERIFY(StoreBytes() == before);
+    QVERIFY(!fs::exists(Journal()));
+    cleanup();
+    QVERIFY(!fs::exists(MenuFile()));
+  }
+
+  // A journal that a killed run left: its edits are offered at the next
+  // start, restored into the store (the default) or discarded; those of a
+  // menu file that has changed since are offered as a copy instead.
+  void journalledEditsAreOfferedAtStart_data() {
+    QTest::addColumn<bool>("fileChanged");
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("restore") << false << "Restore";
+    QTest::newRow("discard") << false << "Discard";
+    QTest::newRow("changed file, copy") << true << "Save as a copy";
+    QTest::newRow("changed file, discard") << true << "Discard";
+  }
+
+  void journalledEditsAreOfferedAtStart() {
+    QFETCH(bool, fileChanged);
+    QFETCH(QString, choice);
+    MakeGame();
+    // The store that the run had: the default menu, built by a start.
+    Start();
+    const std::string expected = StoreBytes();
+    cleanup();
+    fs::remove(MenuFile());
+    // Its journal: three edits, then a record torn by the kill.
+    const std::vector<TCellEdit> edits = {{1, 1, 4, 0, 10}, {1, 2, 8, 1, 7}, {5, 0, 0, 0, 0}};
+    std::string journal = JournalHeaderBytes({MenuFile().string(), {}, 68, 239});
+    for (const TCellEdit& edit : edits) journal += JournalRecordBytes(edit);
+    journal += JournalRecordBytes({2, 0, 0, 0, 1}).substr(0, 9);
+    test::WriteFile(Journal(), journal);
+    if (fileChanged) test::WriteFile(MenuFile(), expected);  // the same menu, but a file now
+
+    BoxSeen box;
+    std::vector<Answer> answers{Choose(choice, &box)};
+    if (choice == "Save as a copy") answers.push_back(Choose(QStringLiteral("OK")));  // where the copy went
+    const Answers given(answers);
+    Start();
+    QCOMPARE(given.Given(), answers.size());
+    QVERIFY2(box.text.contains(QStringLiteral("left 3 unsaved edits of the menu file")), qPrintable(box.text));
+    QCOMPARE(box.defaultButton, fileChanged ? QStringLiteral("Save as a copy") : QStringLiteral("Restore"));
+    TCommButtonMenu withEdits;
+    {
+      std::istringstream in(expected);
+      withEdits.LoadFromStream(in);
+    }
+    for (const TCellEdit& edit : edits)
+      withEdits.Pages(edit.Page).Cells[edit.Variant][edit.Cell][edit.Slot] = static_cast<std::int16_t>(edit.Button);
+    const std::string restored = test::Save(withEdits);
+    if (choice == "Restore") {
+      QVERIFY(StoreBytes() == restored);
+      QVERIFY2(fs::exists(Journal()), "kept until the save");
+      cleanup();
+      QVERIFY(test::ReadFile(MenuFile()) == restored);
+    } else {
+      QVERIFY(StoreBytes() == expected);
+      cleanup();
+    }
+    QVERIFY(!fs::exists(Journal()));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
+      if (entry.path().filename().string().starts_with("CommButtons.recovered-")) copies.push_back(entry.path());
+    QCOMPARE(copies.size(), std::size_t{choice == "Save as a copy"});
+    if (!copies.empty()) QVERIFY(test::ReadFile(copies.front()) == restored);
   }
 
   void errorBoxText_data() {
@@ -1018,6 +1249,12 @@ int main(int argc, char** argv) {
       !screens.flush())
     return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+  // A box that no answer closes fails its test soon.
+  qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+  // The recovery journals go to a state folder of the run's own.
+  QTemporaryDir state;
+  if (!state.isValid()) return 2;
+  qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
   TApplication app(argc, argv);
   TestFrmMain test;
   return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "AnsiText.h"
 #include "Application.h"
@@ -14,6 +15,7 @@
 #include "IconListModel.h"
 #include "ImageConversion.h"
 #include "MenuListModel.h"
+#include "MenuQuestions.h"
 #include "MouseUpRouter.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -26,6 +28,9 @@ namespace {
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
 
+// How long after an edit the journal is flushed to the disk.
+constexpr int JournalSyncDelayMs = 1000;
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -33,11 +38,15 @@ TFrmMain::TFrmMain(QWidget* parent)
       FButtonIconModel(new TIconListModel(PngImageListAmer, this)),
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
-      FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)) {
+      FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
+      FJournalSync(new QTimer(this)) {
   setupUi(this);
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
   ButtonListView->setModel(FThumbnails);
+  FJournalSync->setSingleShot(true);
+  FJournalSync->setInterval(JournalSyncDelayMs);
+  connect(FJournalSync, &QTimer::timeout, this, [] { SyncJournal(); });
   DecorateControls();
   ConnectHandlers();
 }
@@ -128,12 +137,30 @@ void TFrmMain::SetCaption(QLabel* label, const QString& text) {
 
 void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   Application()->SetTitle(QStringLiteral("Tavrin v" TAVRIN_VERSION));
-  setWindowTitle(QStringLiteral(" Tavrin v" TAVRIN_VERSION));
+  // Set now, and again however the start-up ends: a run that can save
+  // nothing says so.
+  UpdateCaption();
+  const auto caption = qScopeGuard([this] { UpdateCaption(); });
   AppDir = appDir;
   InitCommButtons(AppDir);
+  CheckMenuFile();
   LoadButtonIcons();
   FillButtonLists();
   FillPageList();
+}
+
+void TFrmMain::UpdateCaption() {
+  QString caption = QStringLiteral(" Tavrin v" TAVRIN_VERSION);
+  if (CommButtonMenu && MenuReadOnly()) caption += QStringLiteral(" (read-only)");
+  setWindowTitle(caption);
+}
+
+void TFrmMain::CheckMenuFile() {
+  const TMenuQuestions questions(this);
+  if (MenuReadOnly())
+    questions.TellReadOnly();
+  else
+    questions.OfferRecoveredEdits();
 }
 
 void TFrmMain::LoadButtonIcons() {
@@ -180,12 +207,18 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   // no cell.
   if (X < 0 || Y < 0 || X >= PreviewSize || Y >= PreviewSize) return;
 
-  TCommPage& p = CommButtonMenu->Pages(page);
   const int cell = Y / IconSize * 3 + X / IconSize;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
-  const int v = Sender->Tag;
-  TCommButtonMenu::SetCell(p, v, cell, slot, value);
-  RenderPreview(p, v);
+  AssignCell(page, Sender->Tag, cell, slot, value);
+}
+
+void TFrmMain::AssignCell(int page, int variant, int cell, int slot, int button) {
+  // Redrawn also when the journal fails: the cell is set all the same.
+  const auto redraw = qScopeGuard([&] {
+    if (page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(page), variant);
+  });
+  FJournalSync->start();
+  EditCell({page, variant, cell, slot, button});
 }
 
 void TFrmMain::ButtonListClick() {

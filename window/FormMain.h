@@ -14,6 +14,7 @@
 
 class QAbstractItemView;
 class QPainter;
+class QTimer;
 class TIconListModel;
 class TMenuListModel;
 
@@ -31,6 +32,14 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void FillButtonLists();
   void FillPageList();
   void LoadButtonIcons();
+
+  // The window's caption: the program and its version, and whether the run
+  // is read-only.
+  void UpdateCaption();
+  // Every change of a cell goes through here: the store and its recovery
+  // journal (EditCell), then the preview, when it shows the page. Nothing
+  // changes in a read-only run.
+  void AssignCell(int page, int variant, int cell, int slot, int button);
 
   // Handlers.
   void PageListClick();
@@ -59,6 +68,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void SetCaption(QLabel* label, const QString& text);
   // The row of a list's selected entry; -1 when none is selected.
   static int SelectedRow(const QAbstractItemView* list);
+  // The read-only notice or the offer of a journal's edits, after the load.
+  void CheckMenuFile();
   void ConnectHandlers();
   void DecorateControls();
 
@@ -67,6 +78,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TMenuListModel* FPageLines;
   TMenuListModel* FButtonLines;
   TMenuListModel* FThumbnails;
+  // Flushes the journal to the disk a moment after an edit.
+  QTimer* FJournalSync;
 };
 
 // The single main window, created by the program entry.

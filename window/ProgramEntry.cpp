@@ -1,13 +1,37 @@
 #include "ProgramEntry.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "Application.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
 #include "Interruption.h"
+#include "MenuQuestions.h"
+
+namespace {
+
+// Tells on standard error what the save could not do; the exit code.
+int Report(const TSaveOutcome& outcome) {
+  if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
+  if (!outcome.Copy.empty()) std::fprintf(stderr, "The menu was saved to %s\n", outcome.Copy.c_str());
+  std::fflush(stderr);
+  return outcome.Error.empty() ? 0 : 1;
+}
+
+// Run by exit() when the store is still there: Qt ended the process from
+// inside the message loop (the display's connection broke) before the
+// orderly save. Nobody can be asked.
+void SaveAtUnorderlyExit() {
+  if (CommButtonMenu) Report(DoneCommButtons());
+}
+
+}  // namespace
 
 int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::unique_ptr<TIconPreload> icons) {
+  // Once per process, however often it runs the program (the tests do).
+  static const int hooked = std::atexit(SaveAtUnorderlyExit);
+  static_cast<void>(hooked);
   FrmMain = new TFrmMain;
   FrmMain->IconPreload = std::move(icons);
   bool interrupted = false;
@@ -29,14 +53,6 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::uniq
     DiscardCommButtons();
     return 0;
   }
-  try {
-    DoneCommButtons();
-  } catch (const std::exception& error) {
-    if (app.TerminationRequested())
-      std::fprintf(stderr, "%s\n", error.what());
-    else
-      app.ShowException(error);
-    return 1;
-  }
-  return 0;
+  TMenuQuestions questions;
+  return Report(DoneCommButtons(questions));
 }

@@ -1,0 +1,39 @@
+// The recovery journal and the lock file as the editor takes them, of any
+// content: a journal reads back to what its sound part says, and its edits
+// are replayed only inside the store; a lock file names no stranger.
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "CommPanelButtons.h"
+#include "FileLock.h"
+#include "FuzzCheck.h"
+#include "MenuBytes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  // The holder a lock file names is a running process or none.
+  const pid_t holder = LockHolderIn(bytes);
+  Expect(holder >= 0);
+
+  const std::optional<TJournalContents> journal = ReadMenuJournal(bytes);
+  if (!journal) return 0;
+  // The sound part is the header and the records read, written again as
+  // they were.
+  Expect(journal->ValidBytes <= size);
+  std::string again = JournalHeaderBytes(journal->Header);
+  for (const TCellEdit& edit : journal->Edits) again += JournalRecordBytes(edit);
+  Expect(again == bytes.substr(0, journal->ValidBytes));
+
+  // Replayed into a small store, as a restore does: only edits that fit.
+  static const std::string menuFile = test::Header(3, 4) + std::string(3 * 199 + 4 * 117, '\0');
+  TCommButtonMenu menu;
+  std::istringstream in(menuFile);
+  menu.LoadFromStream(in);
+  for (const TCellEdit& edit : journal->Edits)
+    if (edit.FitsIn(menu))
+      TCommButtonMenu::SetCell(menu.Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
+  Expect(test::Save(menu).size() == menuFile.size());
+  return 0;
+}

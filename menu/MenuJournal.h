@@ -1,0 +1,97 @@
+// The recovery journal: every cell assignment of a run, one small record
+// each, written to the kernel before the assignment returns, so that a run
+// that is killed or loses its machine leaves its unsaved edits behind. It
+// lies in the user's state folder, never in the game folder, one journal per
+// menu file; the save that writes the edits, or their explicit discarding,
+// removes it.
+//
+// The file: a header (magic "TavrinJ1"; the store's page and button counts
+// and the menu file's fingerprint when the journal began; the menu file's
+// path; a CRC-32 of all that), then records of 16 bytes (page, variant,
+// cell, slot, button, a CRC-32 of the record). All numbers little-endian.
+// Reading stops at the first record that is cut short or fails its check:
+// every complete record before it counts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FileFingerprint.h"
+#include "FileHandle.h"
+
+class TCommButtonMenu;
+
+// One cell assignment: button number Button into the slot of the cell of
+// the page (0-based position) in the variant. A record holds the page in 32
+// bits, the variant, cell and slot in 8 and the button in 16: only edits
+// that fit a store are written.
+struct TCellEdit {
+  int Page = 0;
+  int Variant = 0, Cell = 0, Slot = 0;
+  int Button = 0;
+
+  // Whether the edit lies inside the store: its page, variant, cell and slot
+  // exist and its button is 0 or one of the store's.
+  bool FitsIn(const TCommButtonMenu& menu) const;
+  bool operator==(const TCellEdit&) const = default;
+};
+
+// What the journal began from.
+struct TJournalHeader {
+  std::string MenuFile;  // the menu file's path, as the program built it
+  TFileFingerprint Start;
+  std::int32_t PageCount = 0, ButtonCount = 0;
+  bool operator==(const TJournalHeader&) const = default;
+};
+
+struct TJournalContents {
+  TJournalHeader Header;
+  std::vector<TCellEdit> Edits;  // the complete records, in order
+  std::size_t ValidBytes = 0;    // the header and those records
+};
+
+// The longest menu file path a header takes.
+inline constexpr std::size_t JournalPathLimit = 4096;
+
+std::string JournalHeaderBytes(const TJournalHeader& header);
+std::string JournalRecordBytes(const TCellEdit& edit);
+// Reads a journal's bytes; nothing when they do not start with a whole,
+// sound header (empty, cut short, another kind of file, noise).
+std::optional<TJournalContents> ReadMenuJournal(std::string_view bytes);
+
+// The journal of this run, open for appending.
+class TMenuJournal {
+ public:
+  // Where the journal of the menu file lies: the user's state folder, a name
+  // made from the path's checksums. Empty without a state folder.
+  static std::filesystem::path PathFor(const std::string& menuFile);
+
+  // Starts the journal anew at path with the header, making its folder
+  // (mode 0700) when missing.
+  TMenuJournal(const std::filesystem::path& path, const TJournalHeader& header);
+  // Goes on with the journal at path, whose first validBytes bytes are its
+  // header and complete records: whatever follows is cut off.
+  TMenuJournal(const std::filesystem::path& path, std::size_t validBytes);
+
+  // One record, in one write. Every failure here raises "Cannot write the
+  // recovery journal <path>".
+  void Append(const TCellEdit& edit);
+  // Flushes what was appended to the disk (and, the first time, the
+  // folder's entry); failures are left for the next time.
+  void Sync();
+
+  const std::filesystem::path& Path() const { return FPath; }
+
+ private:
+  [[noreturn]] void Fail() const;
+
+  std::filesystem::path FPath;
+  TFileHandle FFile;
+  bool FDirty = false;
+  bool FFolderSynced = false;
+};
