@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "CommPanelButtons.h"
 #include "StateFolder.h"
@@ -43,7 +44,8 @@ T Get(std::string_view bytes, std::size_t at) {
 
 bool TCellEdit::FitsIn(const TCommButtonMenu& menu) const {
   return Page >= 0 && Page < menu.PageCount() && Variant >= 0 && Variant < VariantCount && Cell >= 0 &&
-         Cell < CellCount && Slot >= 0 && Slot < SlotCount && Button >= 0 && Button <= menu.ButtonCount();
+         Cell < CellCount && Slot >= 0 && Slot < SlotCount && Button >= std::numeric_limits<std::int16_t>::min() &&
+         Button <= std::numeric_limits<std::int16_t>::max();
 }
 
 std::string JournalHeaderBytes(const TJournalHeader& header) {

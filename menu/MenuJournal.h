@@ -36,7 +36,9 @@ struct TCellEdit {
   int Button = 0;
 
   // Whether the edit lies inside the store: its page, variant, cell and slot
-  // exist and its button is 0 or one of the store's.
+  // exist, and its button fits the cell's signed 16 bits. A cell may hold a
+  // number that names no button (a damaged menu file): an undone edit puts
+  // it back as it was.
   bool FitsIn(const TCommButtonMenu& menu) const;
   bool operator==(const TCellEdit&) const = default;
 };

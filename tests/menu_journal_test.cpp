@@ -97,9 +97,21 @@ TEST(MenuJournal, OnlyEditsInsideTheStoreFit) {
     TCellEdit edit;
     bool fits;
   } cases[] = {
-      {{0, 0, 0, 0, 0}, true},   {{1, 3, 8, 1, 3}, true},   {{2, 0, 0, 0, 0}, false}, {{-1, 0, 0, 0, 0}, false},
-      {{0, 4, 0, 0, 0}, false},  {{0, 0, 9, 0, 0}, false},  {{0, 0, 0, 2, 0}, false}, {{0, 0, 0, 0, 4}, false},
-      {{0, 0, 0, 0, -1}, false}, {{0, -1, 0, 0, 0}, false},
+      {{0, 0, 0, 0, 0}, true},
+      {{1, 3, 8, 1, 3}, true},
+      {{2, 0, 0, 0, 0}, false},
+      {{-1, 0, 0, 0, 0}, false},
+      {{0, 4, 0, 0, 0}, false},
+      {{0, 0, 9, 0, 0}, false},
+      {{0, 0, 0, 2, 0}, false},
+      {{0, -1, 0, 0, 0}, false},
+      // Any number a cell holds, also one that names no button.
+      {{0, 0, 0, 0, 4}, true},
+      {{0, 0, 0, 0, -1}, true},
+      {{0, 0, 0, 0, 32767}, true},
+      {{0, 0, 0, 0, -32768}, true},
+      {{0, 0, 0, 0, 32768}, false},
+      {{0, 0, 0, 0, -32769}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.edit.FitsIn(menu), c.fits) << c.edit.Page << " " << c.edit.Button;
 }
