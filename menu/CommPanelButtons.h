@@ -179,6 +179,10 @@ long MenuLockHolder();
 void EditCell(const TCellEdit& edit);
 // Whether the store holds edits that no save has written yet.
 bool MenuEdited();
+// The store holds again what the menu file held when it was last read or
+// written, every edit since having been undone: nothing is unsaved, and
+// the journal of those edits goes.
+void MenuEditsUndone();
 // Flushes the journal's records to the disk; called a moment after edits.
 void SyncJournal();
 

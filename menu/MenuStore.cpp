@@ -195,6 +195,8 @@ void EditCell(const TCellEdit& edit) {
 
 bool MenuEdited() { return Edited; }
 
+void MenuEditsUndone() { ForgetEdits(); }
+
 void SyncJournal() {
   if (Journal) Journal->Sync();
 }

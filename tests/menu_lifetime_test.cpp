@@ -371,6 +371,36 @@ TEST_F(MenuLifetime, EditsAreJournalledUntilTheSave) {
   EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
 }
 
+// Every edit undone: nothing is unsaved, the journal goes, and a menu file
+// changed on disk is left alone as after a run without edits. The next edit
+// starts a journal anew; a number that names no button, as an undone edit of
+// a damaged cell puts back, is journalled as it is.
+TEST_F(MenuLifetime, EditsUndoneLeaveNothingUnsaved) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 4);
+  test::WriteFile(MenuFile(), file);
+  InitCommButtons(game_.Path());
+  EditCell({1, 2, 3, 0, 4});
+  ASSERT_TRUE(fs::exists(Journal()));
+  MenuEditsUndone();
+  EXPECT_FALSE(MenuEdited());
+  EXPECT_FALSE(fs::exists(Journal()));
+
+  const TCellEdit damaged{0, 0, 0, 1, -2};
+  EditCell(damaged);
+  EXPECT_TRUE(MenuEdited());
+  const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->Edits, std::vector<TCellEdit>{damaged});
+  EXPECT_EQ(journal->Header.Start, FingerprintOfFile(MenuFile()));
+
+  MenuEditsUndone();
+  const std::string theirs = Header(0, 0);
+  test::WriteFile(MenuFile(), theirs);
+  TSaveChoices nobody;
+  EXPECT_EQ(SaveCommButtons(nobody).Kind, TSaveOutcome::TKind::LeftAlone);
+  EXPECT_EQ(test::ReadFile(MenuFile()), theirs);
+}
+
 // The journal that an earlier run left: offered when it is this menu
 // file's and holds edits that fit the store; replayed only when the file is
 // still the one it began from.
