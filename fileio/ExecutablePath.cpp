@@ -22,21 +22,33 @@ fs::path FindOnSearchPath(std::string_view name, std::string_view searchPath) {
   }
 }
 
+// The PATH of the environment, "/bin:/usr/bin" without one.
+std::string_view SearchPath() {
+  const char* searchPath = std::getenv("PATH");
+  return searchPath ? searchPath : "/bin:/usr/bin";
+}
+
 }  // namespace
+
+fs::path StartedPath(std::string_view argv0, std::string_view searchPath) {
+  if (argv0.empty()) return {};
+  const fs::path path =
+      argv0.find('/') != std::string_view::npos ? fs::path(argv0) : FindOnSearchPath(argv0, searchPath);
+  std::error_code error;
+  if (path.empty() || !fs::is_regular_file(path, error)) return {};
+  return path;
+}
 
 fs::path ExecutablePath(const fs::path& selfLink, std::string_view argv0, std::string_view searchPath) {
   std::error_code error;
   fs::path path = fs::read_symlink(selfLink, error);
   if (!error) return path;
-  if (argv0.empty()) return {};
-  path = argv0.find('/') != std::string_view::npos ? fs::path(argv0) : FindOnSearchPath(argv0, searchPath);
-  if (path.empty()) return {};
-  path = fs::canonical(path, error);
-  if (error || !fs::is_regular_file(path, error)) return {};
-  return path;
+  path = StartedPath(argv0, searchPath);
+  return path.empty() ? path : fs::canonical(path, error);  // empty on an error
 }
 
 fs::path ExecutablePath(const char* argv0) {
-  const char* searchPath = std::getenv("PATH");
-  return ExecutablePath("/proc/self/exe", argv0 ? argv0 : "", searchPath ? searchPath : "/bin:/usr/bin");
+  return ExecutablePath("/proc/self/exe", argv0 ? argv0 : "", SearchPath());
 }
+
+fs::path StartedPath(const char* argv0) { return StartedPath(argv0 ? argv0 : "", SearchPath()); }

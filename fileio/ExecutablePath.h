@@ -16,6 +16,12 @@
 // file.
 std::filesystem::path ExecutablePath(const std::filesystem::path& selfLink, std::string_view argv0,
                                      std::string_view searchPath);
+// The path the program was started as, its links not followed: argv0
+// (from the current folder) when it holds a "/", else the first executable
+// regular file of that name in the folders of searchPath, as above. Empty
+// when it names no regular file.
+std::filesystem::path StartedPath(std::string_view argv0, std::string_view searchPath);
 // The same for this process: "/proc/self/exe" and the PATH of its
 // environment, "/bin:/usr/bin" without one. argv0 may be null.
 std::filesystem::path ExecutablePath(const char* argv0);
+std::filesystem::path StartedPath(const char* argv0);

@@ -149,10 +149,13 @@ extern TCommButtonMenu* CommButtonMenu;
 // InterfaceDir / MenuFileName, the layout list InterfaceDir / LayoutFileName.
 extern std::filesystem::path InterfaceDir;
 
-// The folder of the running executable, which was started as argv0: its
-// path (ExecutablePath: /proc/self/exe, else argv0) cut before the last
-// separator. Never the current directory. Empty when it cannot be found,
-// which InitCommButtons reports.
+// The folder of the running executable, which was started as argv0: the
+// folder that the path it was started as (StartedPath) lies in, when that
+// path leads to the running program's file, so that a symbolic link to the
+// program in a game folder opens that folder; otherwise the folder of the
+// program's file (ExecutablePath: /proc/self/exe, else argv0). Never the
+// current directory, unless the program was started from there. Empty when
+// it cannot be found, which InitCommButtons reports.
 std::filesystem::path ExecutableDir(const char* argv0);
 
 // Sets InterfaceDir to appDir / "interface", creates the store (releasing

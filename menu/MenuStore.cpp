@@ -152,7 +152,16 @@ TFileFingerprint TCommButtonMenu::Fingerprint() const {
   return fingerprint;
 }
 
-std::filesystem::path ExecutableDir(const char* argv0) { return ExecutablePath(argv0).parent_path(); }
+std::filesystem::path ExecutableDir(const char* argv0) {
+  const fs::path running = ExecutablePath(argv0), started = StartedPath(argv0);
+  std::error_code error;
+  // A link to the program: the folder the link lies in.
+  if (!running.empty() && !started.empty() && fs::equivalent(started, running, error)) {
+    fs::path folder = fs::canonical(started.parent_path(), error);
+    if (!error) return folder;
+  }
+  return running.parent_path();
+}
 
 void InitCommButtons(const std::filesystem::path& appDir) {
   Loaded = false;

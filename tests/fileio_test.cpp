@@ -294,6 +294,10 @@ TEST(ExecutablePath, FallsBackOnThePathTheProgramWasStartedAs) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ExecutablePath(c.link, c.argv0, c.searchPath), c.expected);
   }
+  // The path as started keeps its links.
+  EXPECT_EQ(StartedPath("tavrin", links), dir / "links" / "tavrin");
+  EXPECT_EQ(StartedPath("links/tavrin", ""), fs::path("links/tavrin"));
+  EXPECT_EQ(StartedPath("folder/tavrin", ""), fs::path());
   // An empty entry of PATH stands for the current folder.
   fs::current_path(game);
   EXPECT_EQ(ExecutablePath(noLink, "tavrin", plain + "::"), game / "tavrin");

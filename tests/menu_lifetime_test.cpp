@@ -493,4 +493,14 @@ TEST_F(MenuLifetime, ExecutableDirIsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(dir.is_absolute());
   EXPECT_TRUE(fs::is_regular_file(dir / "core_tests")) << dir;
   EXPECT_EQ(dir, fs::read_symlink("/proc/self/exe").parent_path());
+
+  // Started through a link in another folder: that folder. A link to some
+  // other program (argv0 can be anything) is passed over.
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  fs::create_directory(game_ / "linked");
+  fs::create_symlink(self, game_ / "linked" / "tavrin");
+  fs::create_symlink("/bin/sh", game_ / "linked" / "other");
+  EXPECT_EQ(ExecutableDir((game_ / "linked" / "tavrin").c_str()), fs::canonical(game_ / "linked"));
+  EXPECT_EQ(ExecutableDir((game_ / "linked" / "other").c_str()), self.parent_path());
+  EXPECT_EQ(ExecutableDir(self.c_str()), self.parent_path());
 }
