@@ -250,6 +250,10 @@ class TestFrmMain : public QObject {
 
   static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
 
+  // The window's caption as the window system shows it: Qt's modified
+  // marker "[*]" made "*" or nothing.
+  static QString Caption() { return FrmMain->windowHandle()->title(); }
+
   fs::path MenuFile() const { return Dir() / "interface" / "CommButtons.dat"; }
   fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
 
@@ -289,7 +293,7 @@ class TestFrmMain : public QObject {
     MakeGame();
     Start();
     QCOMPARE(Application()->Title(), QStringLiteral("Tavrin v1.0.0.0"));
-    QCOMPARE(FrmMain->windowTitle(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
     QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet1);
     QCOMPARE(FrmMain->PageControl1->tabText(0), QStringLiteral("Pages"));
     QCOMPARE(FrmMain->PageControl1->tabText(1), QStringLiteral("Buttons"));
@@ -1132,7 +1136,7 @@ class TestFrmMain : public QObject {
     QCOMPARE(given.Given(), 1u);
     QVERIFY2(box.text.contains(QStringLiteral("is being edited by another Tavrin (process %1)").arg(::getpid())),
              qPrintable(box.text));
-    QCOMPARE(FrmMain->windowTitle(), QStringLiteral(" Tavrin v1.0.0.0 (read-only)"));
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0 (read-only)"));
     ChoosePage(QStringLiteral("Human"));
     const std::string before = StoreBytes();
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(61, 61));

@@ -1,22 +1,30 @@
 #include "FormMain.h"
 
+#include <QAction>
+#include <QDropEvent>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include "AnsiText.h"
 #include "Application.h"
 #include "Artwork.h"
 #include "ButtonThumbnailDelegate.h"
+#include "CellHistory.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "ImageConversion.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
+#include "ToolTips.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
@@ -31,6 +39,13 @@ constexpr int ButtonListViewBottomMargin = 13;
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
 
+// The cell at a position in a preview's own pixels; -1 outside its 3x3
+// grid.
+int CellAt(QPoint at) {
+  if (at.x() < 0 || at.y() < 0 || at.x() >= PreviewSize || at.y() >= PreviewSize) return -1;
+  return at.y() / IconSize * 3 + at.x() / IconSize;
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -39,7 +54,10 @@ TFrmMain::TFrmMain(QWidget* parent)
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
-      FJournalSync(new QTimer(this)) {
+      FJournalSync(new QTimer(this)),
+      FHistory(new TCellHistory(
+          [this](const TCellEdit& edit) { AssignCell(edit.Page, edit.Variant, edit.Cell, edit.Slot, edit.Button); },
+          [this](int page) { ShowPage(page); }, this)) {
   setupUi(this);
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
@@ -49,6 +67,7 @@ TFrmMain::TFrmMain(QWidget* parent)
   connect(FJournalSync, &QTimer::timeout, this, [] { SyncJournal(); });
   DecorateControls();
   ConnectHandlers();
+  CreateActions();
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -106,6 +125,10 @@ void TFrmMain::DecorateControls() {
       }));
   ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
   TabSheet1->installEventFilter(this);
+  for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
+    preview->installEventFilter(this);
+  // The arrow keys browse the pages at once.
+  PageList->setFocus();
 }
 
 void TFrmMain::ConnectHandlers() {
@@ -121,13 +144,53 @@ void TFrmMain::ConnectHandlers() {
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
 }
 
+void TFrmMain::CreateActions() {
+  QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+  const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+  if (!redo.contains(ctrlY)) redo.append(ctrlY);
+  QAction* undoAction = AddAction(QKeySequence::keyBindings(QKeySequence::Undo), &TFrmMain::ActionUndoExecute);
+  QAction* redoAction = AddAction(redo, &TFrmMain::ActionRedoExecute);
+  for (QAction* action : {undoAction, redoAction}) action->setEnabled(false);
+  connect(&FHistory->Stack(), &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+  connect(&FHistory->Stack(), &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
+  AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
+
+  FCellMenu = new QMenu(this);
+  const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
+  for (int i = 0; i < 3; ++i) {
+    FClearActions[i] = FCellMenu->addAction(QString::fromLatin1(clear[i]));
+    const int slot = i < SlotCount ? i : -1;
+    connect(FClearActions[i], &QAction::triggered, this,
+            [this, slot] { Application()->Guarded([&] { ClearSlots(slot); }); });
+  }
+}
+
+QAction* TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
+  auto* action = new QAction(this);
+  action->setShortcuts(keys);
+  connect(action, &QAction::triggered, this, Application()->Handler(this, handler));
+  addAction(action);
+  return action;
+}
+
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TabSheet1 && event->type() == QEvent::Resize) {
     const QPoint at = ButtonListView->pos();
     ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
                                 TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
   }
-  return QWidget::eventFilter(watched, event);
+  auto* preview = qobject_cast<TPreviewLabel*>(watched);
+  if (!preview) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::ToolTip: PageButtonsNatureToolTip(preview, *static_cast<QHelpEvent*>(event)); return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: PageButtonsNatureDragOver(preview, *static_cast<QDragMoveEvent*>(event)); return true;
+    case QEvent::Drop:
+      Application()->Guarded([&] { PageButtonsNatureDragDrop(preview, *static_cast<QDropEvent*>(event)); });
+      return true;
+    default: return QWidget::eventFilter(watched, event);
+  }
 }
 
 void TFrmMain::SetCaption(QLabel* label, const QString& text) {
@@ -150,9 +213,10 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
 }
 
 void TFrmMain::UpdateCaption() {
-  QString caption = QStringLiteral(" Tavrin v" TAVRIN_VERSION);
+  QString caption = QStringLiteral(" Tavrin v" TAVRIN_VERSION "[*]");
   if (CommButtonMenu && MenuReadOnly()) caption += QStringLiteral(" (read-only)");
   setWindowTitle(caption);
+  setWindowModified(CommButtonMenu && MenuEdited());
 }
 
 void TFrmMain::CheckMenuFile() {
@@ -161,6 +225,7 @@ void TFrmMain::CheckMenuFile() {
     questions.TellReadOnly();
   else
     questions.OfferRecoveredEdits();
+  FHistory->FollowStore();  // restored edits are unsaved, and no step undoes them
 }
 
 void TFrmMain::LoadButtonIcons() {
@@ -205,20 +270,108 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   if (value < 0) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
-  if (X < 0 || Y < 0 || X >= PreviewSize || Y >= PreviewSize) return;
-
-  const int cell = Y / IconSize * 3 + X / IconSize;
+  const int cell = CellAt({X, Y});
+  if (cell < 0) return;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
-  AssignCell(page, Sender->Tag, cell, slot, value);
+  FHistory->Assign({page, Sender->Tag, cell, slot, value});
+}
+
+namespace {
+
+// The button number of a thumbnail dragged from the list; -1 for anything
+// else (from another program too, whose menu is not this one).
+int DraggedThumbnail(const QDropEvent& event, const QObject* list) {
+  return event.source() == list ? TMenuListModel::DraggedButton(event.mimeData()) : -1;
+}
+
+}  // namespace
+
+void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, QDragMoveEvent& Event) {
+  if (DraggedThumbnail(Event, ButtonListView) >= 0 && SelectedRow(PageList) >= 0 && !MenuReadOnly())
+    Event.acceptProposedAction();
+  else
+    Event.ignore();
+}
+
+void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, QDropEvent& Event) {
+  const int page = SelectedRow(PageList), button = DraggedThumbnail(Event, ButtonListView);
+  const QPoint at = Event.position().toPoint();
+  const int cell = CellAt(at);
+  if (page < 0 || button < 0 || cell < 0) return Event.ignore();
+  Event.acceptProposedAction();
+  const int slot = at.x() % IconSize < SlotOffset ? 0 : 1;
+  FHistory->Assign({page, Sender->Tag, cell, slot, button});
+}
+
+void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event) {
+  const int page = SelectedRow(PageList), cell = CellAt(Event.pos());
+  if (page < 0 || cell < 0) return QToolTip::hideText();
+  // Shown while the pointer stays on the cell.
+  const QRect area(cell % 3 * IconSize, cell / 3 * IconSize, IconSize, IconSize);
+  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender, area);
+}
+
+void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
+  const int page = SelectedRow(PageList), cell = CellAt(At), variant = Sender->Tag;
+  if (page < 0 || cell < 0 || MenuReadOnly()) return;
+  FMenuCell = {page, variant, cell, 0, 0};
+  const TCommPage& p = CommButtonMenu->Pages(page);
+  const bool filled[SlotCount] = {p.Cells[variant][cell][0] != 0, p.Cells[variant][cell][1] != 0};
+  FClearActions[0]->setEnabled(filled[0]);
+  FClearActions[1]->setEnabled(filled[1]);
+  FClearActions[2]->setEnabled(filled[0] || filled[1]);
+  FCellMenu->popup(Sender->mapToGlobal(At));
+}
+
+void TFrmMain::ClearSlots(int slot) {
+  if (slot < 0)
+    FHistory->ClearCell(FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell);
+  else
+    FHistory->Assign({FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell, slot, 0});
+}
+
+void TFrmMain::ActionCellMenuExecute() {
+  for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
+    if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
+}
+
+void TFrmMain::ActionUndoExecute() {
+  const auto caption = qScopeGuard([this] { UpdateCaption(); });
+  FHistory->Undo();
+}
+
+void TFrmMain::ActionRedoExecute() {
+  const auto caption = qScopeGuard([this] { UpdateCaption(); });
+  FHistory->Redo();
+}
+
+void TFrmMain::ActionSaveExecute() {
+  // The history's clean state and the caption follow what the save did.
+  const auto follow = qScopeGuard([this] {
+    FHistory->FollowStore();
+    UpdateCaption();
+  });
+  TMenuQuestions questions(this);
+  const TSaveOutcome outcome = SaveCommButtons(questions);
+  if (outcome.Kind == TSaveOutcome::TKind::Copied)
+    QMessageBox::information(
+        this, Application()->Title(),
+        QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(outcome.Copy.string())));
 }
 
 void TFrmMain::AssignCell(int page, int variant, int cell, int slot, int button) {
   // Redrawn also when the journal fails: the cell is set all the same.
   const auto redraw = qScopeGuard([&] {
     if (page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(page), variant);
+    UpdateCaption();
   });
   FJournalSync->start();
   EditCell({page, variant, cell, slot, button});
+}
+
+void TFrmMain::ShowPage(int page) {
+  PageControl1->setCurrentWidget(TabSheet1);
+  if (SelectedRow(PageList) != page) PageList->setCurrentIndex(FPageLines->index(page));
 }
 
 void TFrmMain::ButtonListClick() {

@@ -13,8 +13,14 @@
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
+class QAction;
+class QDragMoveEvent;
+class QDropEvent;
+class QHelpEvent;
+class QMenu;
 class QPainter;
 class QTimer;
+class TCellHistory;
 class TIconListModel;
 class TMenuListModel;
 
@@ -33,17 +39,27 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void FillPageList();
   void LoadButtonIcons();
 
-  // The window's caption: the program and its version, and whether the run
-  // is read-only.
+  // The window's caption: the program and its version, whether the run is
+  // read-only, and (Qt's modified marker) whether it has unsaved edits.
   void UpdateCaption();
-  // Every change of a cell goes through here: the store and its recovery
-  // journal (EditCell), then the preview, when it shows the page. Nothing
-  // changes in a read-only run.
+  // Every change of a cell goes through here, those undone and redone too:
+  // the store and its recovery journal (EditCell), then the preview, when it
+  // shows the page, and the caption. Nothing changes in a read-only run.
   void AssignCell(int page, int variant, int cell, int slot, int button);
+  // Brings the page into view: the "Pages" tab, the page chosen in PageList.
+  void ShowPage(int page);
 
   // Handlers.
   void PageListClick();
   void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
+  // A thumbnail dragged over a preview, and dropped there: the left half of
+  // a cell takes it into the first slot, the right half into the second.
+  void PageButtonsNatureDragOver(TPreviewLabel* Sender, QDragMoveEvent& Event);
+  void PageButtonsNatureDragDrop(TPreviewLabel* Sender, QDropEvent& Event);
+  // The tooltip of the cell under the pointer.
+  void PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event);
+  // The menu of a cell, opened from the keyboard where the pointer rests.
+  void PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At);
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -72,6 +88,14 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CheckMenuFile();
   void ConnectHandlers();
   void DecorateControls();
+  // The keyboard's commands: undo, redo, save, a cell's menu.
+  void CreateActions();
+  QAction* AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
+  void ActionUndoExecute();
+  void ActionRedoExecute();
+  void ActionSaveExecute();
+  void ActionCellMenuExecute();
+  void ClearSlots(int slot);  // -1: both
 
   TPreviewImage PreviewCanvas{};
   TIconListModel* FButtonIconModel;
@@ -80,6 +104,11 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TMenuListModel* FThumbnails;
   // Flushes the journal to the disk a moment after an edit.
   QTimer* FJournalSync;
+  TCellHistory* FHistory;
+  // The menu of a cell, and the cell it was opened on.
+  QMenu* FCellMenu = nullptr;
+  QAction* FClearActions[3] = {};  // the first slot, the second, both
+  TCellEdit FMenuCell;
 };
 
 // The single main window, created by the program entry.

@@ -1,9 +1,11 @@
 #include "MenuListModel.h"
 
+#include <QMimeData>
 #include <algorithm>
 
 #include "AnsiText.h"
 #include "CommPanelButtons.h"
+#include "ToolTips.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
   switch (FKind) {
     case TKind::Pages:
       if (role == Qt::DisplayRole) return AnsiToQString(Name(row));
+      if (role == Qt::ToolTipRole) return PageTip(*FStore, row);
       break;
     case TKind::ButtonLines:
       if (role == Qt::DisplayRole) return QString::number(row) + ' ' + AnsiToQString(Name(row));
@@ -44,9 +47,30 @@ QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
     case TKind::Thumbnails:
       if (role == Qt::DisplayRole) return row == 0 ? NoneCaption : AnsiToQString(Name(row - 1));
       if (role == ImageIndexRole) return row == 0 ? -1 : int{FStore->Buttons(row - 1).ImageIndex};
+      if (role == Qt::ToolTipRole) return ButtonTip(*FStore, row);
       break;
   }
   return {};
+}
+
+Qt::ItemFlags TMenuListModel::flags(const QModelIndex& index) const {
+  const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  return FKind == TKind::Thumbnails && index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
+}
+
+QStringList TMenuListModel::mimeTypes() const { return {QString::fromLatin1(ButtonMimeType)}; }
+
+QMimeData* TMenuListModel::mimeData(const QModelIndexList& indexes) const {
+  if (FKind != TKind::Thumbnails || indexes.size() != 1) return nullptr;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(ButtonMimeType), QByteArray::number(indexes.first().row()));
+  return data;
+}
+
+int TMenuListModel::DraggedButton(const QMimeData* data) {
+  bool number = false;
+  const int button = data ? data->data(QString::fromLatin1(ButtonMimeType)).toInt(&number) : -1;
+  return number && button >= 0 ? button : -1;
 }
 
 QModelIndexList TMenuListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,

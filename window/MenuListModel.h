@@ -1,8 +1,9 @@
 // The window's three lists over the menu store, read where they lie: the
 // page names (PageList), the button lines "<position> <name>" (ButtonList)
 // and the thumbnails, "None" and then every button (ButtonListView). Nothing
-// is kept per record: a caption is made when a view asks for it, and the
-// type-ahead compares the typed text with the 8-bit names themselves.
+// is kept per record: a caption or a tooltip is made when a view asks for
+// it, and the type-ahead compares the typed text with the 8-bit names
+// themselves. A thumbnail can be dragged: it carries its button number.
 #pragma once
 
 #include <QAbstractListModel>
@@ -18,6 +19,10 @@ class TMenuListModel : public QAbstractListModel {
   enum class TKind { Pages, ButtonLines, Thumbnails };
   // A thumbnail's image index: the button's ImageIndex, -1 for "None".
   static constexpr int ImageIndexRole = Qt::UserRole;
+  // What a dragged thumbnail carries: its button number, in decimal.
+  static constexpr char ButtonMimeType[] = "application/x-tavrin-button";
+  // The button number that dragged data carries; -1 for none.
+  static int DraggedButton(const QMimeData* data);
 
   TMenuListModel(TKind kind, QObject* parent);
 
@@ -28,6 +33,9 @@ class TMenuListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
   // The type-ahead's search (the first caption from a row on, wrapping,
   // that starts with a text, ignoring case) without making captions; other
   // searches as every model does them.

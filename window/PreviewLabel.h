@@ -1,18 +1,20 @@
 // The image control of a page preview: shows its last picture at its top-left
 // corner over whatever lies behind it, carries the variant it shows as Tag,
 // and reports the mouse-button releases that TMouseUpRouter brings it, with
-// the button and the position.
+// the button and the position. It takes drops (the window says which), and
+// knows where the pointer rests on it, for what the keyboard opens there.
 #pragma once
 
 #include <QImage>
 #include <QLabel>
+#include <optional>
 
 class TPreviewLabel : public QLabel {
   Q_OBJECT
   Q_PROPERTY(int Tag MEMBER Tag)
 
  public:
-  using QLabel::QLabel;
+  explicit TPreviewLabel(QWidget* parent = nullptr);
 
   int Tag = 0;
 
@@ -22,12 +24,20 @@ class TPreviewLabel : public QLabel {
   // A release of the button at a position in the preview's own pixels.
   void ReportMouseUp(Qt::MouseButton button, QPoint at) { emit MouseUp(this, button, at.x(), at.y()); }
 
+  // Where the pointer is on the preview, in its pixels; none while it is
+  // elsewhere.
+  std::optional<QPoint> Pointer() const;
+
  signals:
   void MouseUp(TPreviewLabel* sender, Qt::MouseButton button, int x, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   QImage FPicture;
+  std::optional<QPoint> FPointer;
 };

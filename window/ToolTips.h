@@ -1,0 +1,17 @@
+// The tooltips of the window, in words, made from the store's records when
+// the pointer rests on something: what a preview's cell holds, what a
+// button is, what a page is.
+#pragma once
+
+#include <QString>
+
+class TCommButtonMenu;
+
+// The cell of a page's variant: its number and both slots, each a button
+// number and name, "empty", or a number that names no button.
+QString CellTip(const TCommButtonMenu& menu, int page, int variant, int cell);
+// A thumbnail: button number (0 for "None"), name, IconId, TechReq and the
+// page it opens.
+QString ButtonTip(const TCommButtonMenu& menu, int button);
+// A page: its name, id, parent and the filled slots of each variant.
+QString PageTip(const TCommButtonMenu& menu, int page);
