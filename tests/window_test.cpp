@@ -2,10 +2,12 @@
 // platform, in a game folder made for each test.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -13,9 +15,11 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStringListModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <array>
 #include <functional>
@@ -253,6 +257,75 @@ class TestFrmMain : public QObject {
   // The window's caption as the window system shows it: Qt's modified
   // marker "[*]" made "*" or nothing.
   static QString Caption() { return FrmMain->windowHandle()->title(); }
+
+  // The window made the active one, where keys and tooltips go.
+  static void Activate() {
+    FrmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FrmMain));
+  }
+
+  // A key sequence, and a key, pressed in the window.
+  static void Keys(const QKeySequence& keys) { QTest::keySequence(FrmMain->windowHandle(), keys); }
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(FrmMain->windowHandle(), key, modifiers);
+  }
+
+  // The pointer brought to rest on a widget, at a position in its pixels.
+  static void Point(const QWidget* widget, QPoint at) {
+    QTest::mouseMove(widget->window()->windowHandle(), InWindow(widget, at));
+  }
+
+  // The tooltip shown once the pointer rests on a widget at a position.
+  static QString ToolTipAt(const QWidget* widget, QPoint at) {
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("(the last tooltip stays)");
+    Point(widget, at);
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); })) return QStringLiteral("(no tooltip)");
+    return QToolTip::text();
+  }
+
+  // A thumbnail dragged with the left button and dropped on a widget, at a
+  // position in its pixels. Once the pointer has gone far enough, QDrag runs
+  // a loop of its own until the button is released: the rest of the gesture
+  // comes from inside that loop.
+  static void DragThumbnail(int position, const QWidget* target, QPoint at) {
+    QAbstractItemView* list = FrmMain->ButtonListView;
+    list->scrollTo(Entry(list, position));
+    QWindow* window = FrmMain->windowHandle();
+    const QPoint from = InWindow(list->viewport(), list->visualRect(Entry(list, position)).center());
+    const QPoint to = InWindow(target, at);
+    bool dropped = false;
+    QTimer inDrag;
+    QObject::connect(&inDrag, &QTimer::timeout, [&] {
+      if (dropped || !list->findChild<QDrag*>()) return;  // the list's drag has begun
+      dropped = true;
+      QTest::mouseMove(window, to + QPoint(1, 1));
+      QTest::mouseMove(window, to);
+      QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    });
+    inDrag.start(5);
+    // The list takes the first move for the start of a drag, and begins it
+    // at the next.
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(window, from + QPoint(0, 15));
+    QTest::mouseMove(window, from + QPoint(0, 30));
+    QTRY_VERIFY(dropped);
+  }
+
+  // The numbers in the two slots of a cell.
+  static std::pair<int, int> Slots(int page, int variant, int cell) {
+    const TCommPage& p = CommButtonMenu->Pages(page);
+    return {p.Cells[variant][cell][0], p.Cells[variant][cell][1]};
+  }
+
+  // The menu file written by a start and an orderly end, with a number in
+  // slot 1 of cell 8 of the Arabian variant of "Human" that names no button.
+  void WriteDamagedMenu() {
+    MakeGame();
+    Start();
+    CommButtonMenu->Pages(RowOf(FrmMain->PageList, QStringLiteral("Human"))).Cells[2][8][1] = 32767;
+    cleanup();
+  }
 
   fs::path MenuFile() const { return Dir() / "interface" / "CommButtons.dat"; }
   fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
@@ -1206,6 +1279,388 @@ class TestFrmMain : public QObject {
       if (entry.path().filename().string().starts_with("CommButtons.recovered-")) copies.push_back(entry.path());
     QCOMPARE(copies.size(), std::size_t{choice == "Save as a copy"});
     if (!copies.empty()) QVERIFY(test::ReadFile(copies.front()) == restored);
+  }
+
+  // Undo and redo through the keys: each undo puts back the slot's exact
+  // number (also one that names no button) and shows its page on the
+  // "Pages" tab; each redo puts the step's number again; neither goes past
+  // the ends of the history. The journal records them as assignments.
+  void undoAndRedoPutSlotsBack_data() {
+    QTest::addColumn<QKeySequence>("redo");
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  }
+
+  void undoAndRedoPutSlotsBack() {
+    QFETCH(QKeySequence, redo);
+    WriteDamagedMenu();
+    Start();
+    Activate();
+    ChoosePage(QStringLiteral("Human"));
+    const int human = CurrentRow(FrmMain->PageList);
+    const int crawl = Button(QStringLiteral("Crawl"));
+    ChooseThumbnail(crawl);
+    const std::string start = StoreBytes();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));  // cell 0, slot 0
+    const std::string first = StoreBytes();
+    Click(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(100, 100));  // cell 8, slot 1: 32767
+    const std::string second = StoreBytes();
+    QVERIFY(start != first && first != second);
+
+    ChoosePage(QStringLiteral("Soldier"));
+    FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet2);
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == first);
+    QCOMPARE(Slots(human, 2, 8), std::make_pair(0, 32767));
+    QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet1);
+    QCOMPARE(CurrentRow(FrmMain->PageList), human);
+    QCOMPARE(SelectedCount(FrmMain->PageList), 1);
+    QCOMPARE(qRed(PixelAt(FrmMain->PageButtonsAmer->Picture(), 1, 1)), 10);  // Crawl, still
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == start);
+    QVERIFY(qRed(PixelAt(FrmMain->PageButtonsAmer->Picture(), 1, 1)) != 10);
+    Keys(QKeySequence::Undo);  // nothing left to undo
+    QVERIFY(StoreBytes() == start);
+
+    Keys(redo);
+    QVERIFY(StoreBytes() == first);
+    Keys(redo);
+    QVERIFY(StoreBytes() == second);
+    QCOMPARE(Slots(human, 2, 8), std::make_pair(0, crawl));
+    Keys(redo);  // nothing left to redo
+    QVERIFY(StoreBytes() == second);
+    // Undone back to the file as read, the journal went; the redos began it
+    // anew.
+    const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+    QVERIFY(journal);
+    const std::vector<TCellEdit> redone = {{human, 1, 0, 0, crawl}, {human, 2, 8, 1, crawl}};
+    QVERIFY(journal->Edits == redone);
+
+    // An undo that the journal records: the journal still open.
+    Keys(QKeySequence::Undo);
+    const auto undone = ReadMenuJournal(test::ReadFile(Journal()));
+    QVERIFY(undone && undone->Edits.size() == 3);
+    QVERIFY((undone->Edits.back() == TCellEdit{human, 2, 8, 1, 32767}));
+  }
+
+  // The caption's modified marker shows edits that no save has written.
+  // Ctrl+S writes the menu at once and clears it, as undoing or redoing back
+  // to what was written does; the journal goes with the marker. With nothing
+  // unsaved, a menu file changed on disk is left alone at exit.
+  void modifiedMarkerFollowsTheSavedMenu() {
+    StartPlacing();
+    Activate();
+    const QString plain = QStringLiteral(" Tavrin v1.0.0.0"), marked = plain + '*';
+    QCOMPARE(Caption(), plain);
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
+    QCOMPARE(Caption(), marked);
+    QVERIFY(fs::exists(Journal()));
+
+    Keys(QKeySequence::Save);
+    const std::string saved = StoreBytes();
+    QVERIFY(test::ReadFile(MenuFile()) == saved);
+    QCOMPARE(Caption(), plain);
+    QVERIFY(!fs::exists(Journal()));
+
+    Click(FrmMain->PageButtonsArab, Qt::RightButton, QPoint(100, 100));
+    QCOMPARE(Caption(), marked);
+    Keys(QKeySequence::Undo);  // back to what was saved
+    QCOMPARE(Caption(), plain);
+    QVERIFY(StoreBytes() == saved);
+    QVERIFY(!fs::exists(Journal()));
+    Keys(QKeySequence::Undo);  // past it
+    QCOMPARE(Caption(), marked);
+    QVERIFY(StoreBytes() != saved);
+    Keys(QKeySequence::Redo);  // back to it
+    QCOMPARE(Caption(), plain);
+    QVERIFY(!fs::exists(Journal()));
+
+    const std::string theirs = test::Header(0, 0);
+    test::WriteFile(MenuFile(), theirs);
+    cleanup();
+    QVERIFY(test::ReadFile(MenuFile()) == theirs);
+  }
+
+  // Ctrl+S asks what the save at exit asks; here the menu file was changed
+  // by another program. Each answer settles the edits: the marker goes.
+  void saveNowAsksAsTheExitDoes_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<bool>("mineInTheFile");
+    QTest::addColumn<bool>("mineInACopy");
+    QTest::newRow("overwrite") << "Keep mine and overwrite" << true << false;
+    QTest::newRow("copy") << "Keep theirs, save mine as a copy" << false << true;
+    QTest::newRow("discard") << "Discard mine" << false << false;
+  }
+
+  void saveNowAsksAsTheExitDoes() {
+    QFETCH(QString, choice);
+    QFETCH(bool, mineInTheFile);
+    QFETCH(bool, mineInACopy);
+    StartPlacing();
+    Activate();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
+    const std::string mine = StoreBytes(), theirs = test::Header(0, 0);
+    test::WriteFile(MenuFile(), theirs);
+    BoxSeen told;
+    std::vector<Answer> answers{Choose(choice)};
+    if (mineInACopy) answers.push_back(Choose(QStringLiteral("OK"), &told));  // where the copy went
+    const Answers given(answers);
+    Keys(QKeySequence::Save);
+    QTRY_COMPARE(given.Given(), answers.size());
+    QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
+      if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
+    QCOMPARE(copies.size(), std::size_t{mineInACopy});
+    if (mineInACopy) {
+      QVERIFY(test::ReadFile(copies.front()) == mine);
+      QCOMPARE(told.text,
+               QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
+    }
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QVERIFY(!fs::exists(Journal()));
+  }
+
+  // Edits restored from a journal at start are unsaved, and no undo takes
+  // them away: the marker shows from the start, stays when a later edit is
+  // undone (the journal too), and Ctrl+S clears it.
+  void restoredEditsAreUnsavedAndStay() {
+    MakeGame();
+    std::string journal = JournalHeaderBytes({MenuFile().string(), {}, 68, 239});
+    journal += JournalRecordBytes({1, 1, 4, 0, 10});
+    test::WriteFile(Journal(), journal);
+    const Answers given({Choose(QStringLiteral("Restore"))});
+    Start();
+    Activate();
+    QCOMPARE(given.Given(), 1u);
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0*"));
+    const std::string restored = StoreBytes();
+    QCOMPARE(Slots(1, 1, 4).first, 10);
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == restored);
+    ChoosePage(QStringLiteral("Human"));
+    Click(FrmMain->PageButtonsNature, Qt::LeftButton, QPoint(61, 61));
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == restored);
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0*"));
+    const auto journalled = ReadMenuJournal(test::ReadFile(Journal()));
+    QVERIFY(journalled && journalled->Edits.size() == 3);
+    Keys(QKeySequence::Save);
+    QVERIFY(test::ReadFile(MenuFile()) == restored);
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QVERIFY(!fs::exists(Journal()));
+  }
+
+  // Tooltips, shown where the pointer rests: a preview's cell (its slots, a
+  // number that names no button), a thumbnail (the page it opens, with the
+  // page's name when the menu has it), a page.
+  void toolTipsTellWhatIsThere() {
+    MakeGame();
+    TCommPage root{}, child{};
+    root.Id = 69;
+    root.Name.Assign("Root");
+    child.Id = 5;
+    child.Parent = 1;
+    child.Name.Assign("Child");
+    child.Cells[1][4][0] = 1;
+    child.Cells[1][4][1] = 32767;
+    child.Cells[1][0][0] = 2;
+    TCommButton go{}, far{};
+    go.Name.Assign("Go");
+    go.NextPage = 2;
+    go.IconId = 7;
+    go.TechReq = 3;
+    far.Name.Assign("Far");
+    far.NextPage = 99;
+    std::string file = test::Header(2, 2);
+    for (const TCommPage& p : {root, child}) file.append(reinterpret_cast<const char*>(&p), sizeof p);
+    for (const TCommButton& b : {go, far}) file.append(reinterpret_cast<const char*>(&b), sizeof b);
+    test::WriteFile(MenuFile(), file);
+    Start();
+    Activate();
+    ChoosePage(QStringLiteral("Child"));
+    const auto item = [](QAbstractItemView* list, int row) { return list->visualRect(Entry(list, row)).center(); };
+    const QWidget* thumbnails = FrmMain->ButtonListView->viewport();
+    QCOMPARE(ToolTipAt(FrmMain->PageButtonsAmer, QPoint(61, 61)),
+             QStringLiteral("American, cell 4\nFirst slot: 1 Go\nSecond slot: 32767, no such button"));
+    QCOMPARE(ToolTipAt(FrmMain->PageButtonsNature, QPoint(5, 118)),
+             QStringLiteral("Nature, cell 6\nFirst slot: empty\nSecond slot: empty"));
+    QCOMPARE(ToolTipAt(thumbnails, item(FrmMain->ButtonListView, 1)),
+             QStringLiteral("Button 1 Go\nIconId 7, TechReq 3\nOpens page: 2 Child"));
+    QCOMPARE(ToolTipAt(thumbnails, item(FrmMain->ButtonListView, 2)),
+             QStringLiteral("Button 2 Far\nIconId 0, TechReq 0\nOpens page: 99, not in this menu"));
+    QCOMPARE(ToolTipAt(thumbnails, item(FrmMain->ButtonListView, 0)), QStringLiteral("None: empties a slot"));
+    QCOMPARE(ToolTipAt(FrmMain->PageList->viewport(), item(FrmMain->PageList, 1)),
+             QStringLiteral("Page 2 Child\nId 5, parent: 1 Root\n"
+                            "Filled slots: Nature 0, American 3, Arabian 0, Russian 0"));
+    QCOMPARE(ToolTipAt(FrmMain->PageList->viewport(), item(FrmMain->PageList, 0)),
+             QStringLiteral("Page 1 Root\nId 69, parent: none\n"
+                            "Filled slots: Nature 0, American 0, Arabian 0, Russian 0"));
+  }
+
+  // A cell's menu, opened from the keyboard where the pointer rests on the
+  // cell: each entry is one step, which one undo takes back whole.
+  void cellMenuEmptiesSlots_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("first");  // emptied
+    QTest::addColumn<bool>("second");
+    QTest::newRow("Menu, the first slot") << int(Qt::Key_Menu) << 0 << "Clear the first slot" << true << false;
+    QTest::newRow("Shift+F10, the second slot")
+        << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "Clear the second slot" << false << true;
+    QTest::newRow("Menu, the cell") << int(Qt::Key_Menu) << 0 << "Clear the cell" << true << true;
+  }
+
+  void cellMenuEmptiesSlots() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, entry);
+    QFETCH(bool, first);
+    QFETCH(bool, second);
+    StartPlacing();
+    Activate();
+    const int page = CurrentRow(FrmMain->PageList), crawl = Button(QStringLiteral("Crawl"));
+    Click(FrmMain->PageButtonsAmer, Qt::RightButton, QPoint(61, 61));
+    const auto filled = Slots(page, 1, 4);
+    QVERIFY(filled.first != 0 && filled.second == crawl);
+    const std::string before = StoreBytes();
+
+    // Not on a preview: no menu.
+    Point(FrmMain->Label7, QPoint(2, 2));
+    Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!QApplication::activePopupWidget());
+
+    Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
+    Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+      if (action->text() == entry) chosen = action;
+    }
+    QVERIFY(chosen);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(Slots(page, 1, 4), std::make_pair(first ? 0 : filled.first, second ? 0 : filled.second));
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == before);
+
+    // On an empty cell every entry is there, and none can be chosen.
+    Point(FrmMain->PageButtonsAmer, QPoint(100, 100));
+    Key(Qt::Key_Menu);
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 3);
+    for (QAction* action : menu->actions()) QVERIFY(!action->isEnabled());
+    menu->close();
+  }
+
+  // The page list has the focus at start, so the arrow keys choose pages at
+  // once; Tab goes from list to list and to the tabs, never to a control
+  // that does nothing.
+  void keyboardGoesWhereSomethingHappens() {
+    MakeGame();
+    Start();
+    Activate();
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageList);
+    Key(Qt::Key_Down);
+    QCOMPARE(SelectedCount(FrmMain->PageList), 1);
+    QVERIFY(FrmMain->Label7->text().startsWith(QStringLiteral("ID: ")));
+
+    const QList<QWidget*> working = {FrmMain->PageList, FrmMain->ButtonListView, FrmMain->ButtonList,
+                                     FrmMain->PageControl1->tabBar()};
+    for (QWidget* tab : {FrmMain->TabSheet1, FrmMain->TabSheet2}) {
+      FrmMain->PageControl1->setCurrentWidget(tab);
+      QSet<QWidget*> reached;
+      for (int i = 0; i < 12; ++i) {
+        Key(Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+      }
+      for (QWidget* widget : reached) QVERIFY2(working.contains(widget), qPrintable(widget->objectName()));
+      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? FrmMain->ButtonListView : FrmMain->ButtonList));
+    }
+  }
+
+  // In a read-only run nothing is undone, no cell's menu opens and Ctrl+S
+  // writes nothing.
+  void readOnlyRunGivesNoWayToEdit() {
+    MakeGame();
+    const TFileLock other(MenuFile());
+    const Answers given({Choose(QStringLiteral("OK"))});
+    Start();
+    Activate();
+    ChoosePage(QStringLiteral("Human"));
+    const std::string before = StoreBytes();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(61, 61));
+    Keys(QKeySequence::Undo);
+    Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
+    Key(Qt::Key_Menu);
+    QVERIFY(!QApplication::activePopupWidget());
+    Keys(QKeySequence::Save);
+    QVERIFY(StoreBytes() == before);
+    QVERIFY(!fs::exists(MenuFile()));
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0 (read-only)"));
+  }
+
+  // A thumbnail dragged onto a preview's cell goes where a release would
+  // put it: the left half of the cell takes the first slot, the right half
+  // the second. One undo takes it back. A plain click on a thumbnail still
+  // chooses it. (QDrag runs no loop of its own on the offscreen platform:
+  // window_drag_tests runs these on the minimal one.)
+  void thumbnailDropsIntoASlot_data() {
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("left half") << 1 << QPoint(19, 5) << 0 << 0;
+    QTest::newRow("right half") << 1 << QPoint(20, 5) << 0 << 1;
+    QTest::newRow("cell 8, right edge") << 3 << QPoint(122, 122) << 8 << 1;
+    QTest::newRow("cell 4, left edge") << 0 << QPoint(41, 41) << 4 << 0;
+  }
+
+  void thumbnailDropsIntoASlot() {
+    QFETCH(int, variant);
+    QFETCH(QPoint, at);
+    QFETCH(int, cell);
+    QFETCH(int, slot);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QSKIP("QDrag runs no loop here");
+    StartPlacing();
+    const int page = CurrentRow(FrmMain->PageList), walk = Button(QStringLiteral("Walk"));
+    TCommPage expected = CommButtonMenu->Pages(page);
+    expected.Cells[variant][cell][slot] = static_cast<std::int16_t>(walk);
+    const std::string before = StoreBytes();
+    DragThumbnail(walk, FrmMain->PreviewImage(variant), at);
+    QVERIFY(std::memcmp(&CommButtonMenu->Pages(page), &expected, sizeof expected) == 0);
+    Activate();  // the minimal platform gave the drag's picture the keys
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == before);
+
+    ChooseThumbnail(Button(QStringLiteral("Attack")));
+    QCOMPARE(SelectedCount(FrmMain->ButtonListView), 1);
+  }
+
+  // Drops that assign nothing: before a page is chosen, beside the
+  // previews, and in a read-only run.
+  void dropsThatAssignNothing() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) QSKIP("QDrag runs no loop here");
+    MakeGame();
+    Start();
+    const std::string start = StoreBytes();
+    DragThumbnail(5, FrmMain->PageButtonsAmer, QPoint(10, 10));
+    QVERIFY(StoreBytes() == start);
+    ChoosePage(QStringLiteral("Human"));
+    DragThumbnail(5, FrmMain->Image15, QPoint(3, 180));
+    QVERIFY(StoreBytes() == start);
+    cleanup();
+    const TFileLock other(MenuFile());
+    const Answers given({Choose(QStringLiteral("OK"))});
+    Start();
+    ChoosePage(QStringLiteral("Human"));
+    const std::string readOnly = StoreBytes();
+    DragThumbnail(5, FrmMain->PageButtonsAmer, QPoint(10, 10));
+    QVERIFY(StoreBytes() == readOnly);
   }
 
   void errorBoxText_data() {
