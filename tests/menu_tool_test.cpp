@@ -1,8 +1,6 @@
 // The built tavrin-menu run as a modder runs it: its exit statuses, what it
 // prints, and the menu file it leaves, also when a command fails.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,53 +21,12 @@ using test::Noise;
 
 namespace {
 
-struct TRun {
-  int Status;  // the exit status, -1 when the tool did not exit
-  std::string Out, Err;
-};
+using test::TRun;
 
 // Runs the tool with the arguments; `inChild` runs in the child before it
 // starts the tool.
 TRun Tool(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[0]);
-    close(err[0]);
-    if (inChild) inChild();
-    std::vector<char*> argv{const_cast<char*>(TAVRIN_MENU_EXE)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(TAVRIN_MENU_EXE, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  TRun run{-1, {}, {}};
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* texts[2] = {&run.Out, &run.Err};
-  for (int open = 2; open > 0;) {
-    poll(fds, 2, -1);
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char chunk[65536];
-      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        texts[i]->append(chunk, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.Status = WEXITSTATUS(status);
-  return run;
+  return test::RunProgram(TAVRIN_MENU_EXE, args, inChild);
 }
 
 std::string Bytes(const void* record, std::size_t size) { return {static_cast<const char*>(record), size}; }
