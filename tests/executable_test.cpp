@@ -138,7 +138,9 @@ struct Options {
   bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
   bool hideProc = false;                 // run without /proc
-  const char* argv0 = nullptr;           // the path it is started as; null: its own path
+  const char* argv0 = nullptr;           // the path it is started as; null: the program's path
+  std::string program;                   // the program run; empty: the copy in the game folder
+  std::vector<std::string> args;         // its arguments
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
   rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
@@ -277,8 +279,10 @@ class Executable : public ::testing::Test {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string exe = (game_ / "tavrin").string();
-    char* argv[] = {const_cast<char*>(options.argv0 ? options.argv0 : exe.c_str()), nullptr};
+    const std::string exe = options.program.empty() ? (game_ / "tavrin").string() : options.program;
+    std::vector<char*> argv{const_cast<char*>(options.argv0 ? options.argv0 : exe.c_str())};
+    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) return -1;
     const pid_t pid = fork();
@@ -296,7 +300,7 @@ class Executable : public ::testing::Test {
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
     }
-    execve(exe.c_str(), argv, envp.data());
+    execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 
@@ -420,6 +424,66 @@ TEST_F(Executable, NoDisplayIsToldInOneLine) {
     EXPECT_EQ(Errors(), "tavrin: cannot open a display; run it under Xvfb: xvfb-run -a " + exe + "\n");
     EXPECT_EQ(test::Listing(Interface()), listing);
   }
+}
+
+// The command line is answered, or refused in one line with exit status 2,
+// before a display is opened (here there is none) and before anything is
+// read or written.
+TEST_F(Executable, CommandLineIsAnsweredBeforeTheDisplay) {
+  const fs::path file = game_ / "file", missing = game_ / "missing";
+  test::WriteFile(file, "");
+  const std::string see = " (see tavrin --help)\n", listing = test::Listing(Interface());
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // out: its first line for --help
+  } cases[] = {
+      {{"--version"}, 0, "tavrin " TAVRIN_VERSION "\n", ""},
+      {{"--help"}, 0, "Usage: tavrin [GAME_FOLDER]\n", ""},
+      {{game_.string(), "--help"}, 0, "Usage: tavrin [GAME_FOLDER]\n", ""},
+      {{"--bogus"}, 2, "", "tavrin: unknown option \"--bogus\"" + see},
+      {{"-platform", "offscreen"}, 2, "", "tavrin: unknown option \"-platform\"" + see},
+      {{missing.string()}, 2, "", "tavrin: no such folder \"" + missing.string() + "\"" + see},
+      {{file.string()}, 2, "", "tavrin: not a folder \"" + file.string() + "\"" + see},
+      {{game_.string(), game_.string()}, 2, "", "tavrin: one game folder at most" + see},
+      {{"--", "-x"}, 2, "", "tavrin: no such folder \"-x\"" + see},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const test::TRun run = test::RunProgram((game_ / "tavrin").string(), c.args, [] {
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+    });
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), c.out);
+    EXPECT_EQ(run.Err, c.err);
+  }
+  const test::TRun help = test::RunProgram((game_ / "tavrin").string(), {"--help"});
+  EXPECT_NE(help.Out.find("--version"), std::string::npos) << help.Out;
+  EXPECT_EQ(test::Listing(Interface()), listing);
+}
+
+// `tavrin GAME_FOLDER` opens that folder, wherever the editor lies: here the
+// build's own copy, with no game beside it. A symbolic link to the editor in
+// a game folder opens the folder of the link, not of the editor.
+TEST_F(Executable, GameFolderFromTheCommandLineOrALink) {
+  const fs::path buildInterface = fs::path(TAVRIN_EXE).parent_path() / "interface";
+  ASSERT_FALSE(fs::exists(buildInterface));
+  Options named;
+  named.program = TAVRIN_EXE;
+  named.args = {game_.string()};
+  int status = RunUntil(SIGTERM, named, true);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
+
+  fs::remove(MenuFile());
+  fs::remove(game_ / "tavrin");
+  fs::create_symlink(TAVRIN_EXE, game_ / "tavrin");
+  status = RunUntil(SIGTERM, {}, true);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
+  EXPECT_FALSE(fs::exists(buildInterface));
 }
 
 // scripts/run looks for a display before it sets up or builds anything: a
