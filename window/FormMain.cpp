@@ -50,14 +50,14 @@ int CellAt(QPoint at) {
 
 TFrmMain::TFrmMain(QWidget* parent)
     : QWidget(parent),
+      History(new TCellHistory(
+          [this](const TCellEdit& edit) { AssignCell(edit.Page, edit.Variant, edit.Cell, edit.Slot, edit.Button); },
+          [this](int page) { ShowPage(page); }, this)),
       FButtonIconModel(new TIconListModel(PngImageListAmer, this)),
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
-      FJournalSync(new QTimer(this)),
-      FHistory(new TCellHistory(
-          [this](const TCellEdit& edit) { AssignCell(edit.Page, edit.Variant, edit.Cell, edit.Slot, edit.Button); },
-          [this](int page) { ShowPage(page); }, this)) {
+      FJournalSync(new QTimer(this)) {
   setupUi(this);
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
@@ -151,8 +151,8 @@ void TFrmMain::CreateActions() {
   QAction* undoAction = AddAction(QKeySequence::keyBindings(QKeySequence::Undo), &TFrmMain::ActionUndoExecute);
   QAction* redoAction = AddAction(redo, &TFrmMain::ActionRedoExecute);
   for (QAction* action : {undoAction, redoAction}) action->setEnabled(false);
-  connect(&FHistory->Stack(), &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
-  connect(&FHistory->Stack(), &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+  connect(&History->Stack(), &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
+  connect(&History->Stack(), &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
 
@@ -185,10 +185,24 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ToolTip: PageButtonsNatureToolTip(preview, *static_cast<QHelpEvent*>(event)); return true;
     case QEvent::DragEnter:
-    case QEvent::DragMove: PageButtonsNatureDragOver(preview, *static_cast<QDragMoveEvent*>(event)); return true;
-    case QEvent::Drop:
-      Application()->Guarded([&] { PageButtonsNatureDragDrop(preview, *static_cast<QDropEvent*>(event)); });
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      bool accept = false;
+      if (const int button = DraggedThumbnail(*drag); button >= 0) PageButtonsNatureDragOver(preview, button, accept);
+      drag->setAccepted(accept);
+      if (accept) drag->setDropAction(Qt::CopyAction);
       return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const int button = DraggedThumbnail(*drop);
+      drop->setAccepted(button >= 0);
+      if (button < 0) return true;
+      drop->setDropAction(Qt::CopyAction);
+      const QPoint at = drop->position().toPoint();
+      Application()->Guarded([&] { PageButtonsNatureDragDrop(preview, button, at.x(), at.y()); });
+      return true;
+    }
     default: return QWidget::eventFilter(watched, event);
   }
 }
@@ -225,7 +239,7 @@ void TFrmMain::CheckMenuFile() {
     questions.TellReadOnly();
   else
     questions.OfferRecoveredEdits();
-  FHistory->FollowStore();  // restored edits are unsaved, and no step undoes them
+  History->FollowStore();  // restored edits are unsaved, and no step undoes them
 }
 
 void TFrmMain::LoadButtonIcons() {
@@ -273,34 +287,22 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   const int cell = CellAt({X, Y});
   if (cell < 0) return;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
-  FHistory->Assign({page, Sender->Tag, cell, slot, value});
+  History->Assign({page, Sender->Tag, cell, slot, value});
 }
 
-namespace {
-
-// The button number of a thumbnail dragged from the list; -1 for anything
-// else (from another program too, whose menu is not this one).
-int DraggedThumbnail(const QDropEvent& event, const QObject* list) {
-  return event.source() == list ? TMenuListModel::DraggedButton(event.mimeData()) : -1;
+int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
+  return event.source() == ButtonListView ? TMenuListModel::DraggedButton(event.mimeData()) : -1;
 }
 
-}  // namespace
-
-void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, QDragMoveEvent& Event) {
-  if (DraggedThumbnail(Event, ButtonListView) >= 0 && SelectedRow(PageList) >= 0 && !MenuReadOnly())
-    Event.acceptProposedAction();
-  else
-    Event.ignore();
+void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, int, bool& Accept) {
+  Accept = SelectedRow(PageList) >= 0 && !MenuReadOnly();
 }
 
-void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, QDropEvent& Event) {
-  const int page = SelectedRow(PageList), button = DraggedThumbnail(Event, ButtonListView);
-  const QPoint at = Event.position().toPoint();
-  const int cell = CellAt(at);
-  if (page < 0 || button < 0 || cell < 0) return Event.ignore();
-  Event.acceptProposedAction();
-  const int slot = at.x() % IconSize < SlotOffset ? 0 : 1;
-  FHistory->Assign({page, Sender->Tag, cell, slot, button});
+void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y) {
+  const int page = SelectedRow(PageList), cell = CellAt({X, Y});
+  if (page < 0 || cell < 0) return;
+  const int slot = X % IconSize < SlotOffset ? 0 : 1;
+  History->Assign({page, Sender->Tag, cell, slot, Button});
 }
 
 void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event) {
@@ -325,9 +327,9 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
 
 void TFrmMain::ClearSlots(int slot) {
   if (slot < 0)
-    FHistory->ClearCell(FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell);
+    History->ClearCell(FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell);
   else
-    FHistory->Assign({FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell, slot, 0});
+    History->Assign({FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell, slot, 0});
 }
 
 void TFrmMain::ActionCellMenuExecute() {
@@ -337,18 +339,18 @@ void TFrmMain::ActionCellMenuExecute() {
 
 void TFrmMain::ActionUndoExecute() {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
-  FHistory->Undo();
+  History->Undo();
 }
 
 void TFrmMain::ActionRedoExecute() {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
-  FHistory->Redo();
+  History->Redo();
 }
 
 void TFrmMain::ActionSaveExecute() {
   // The history's clean state and the caption follow what the save did.
   const auto follow = qScopeGuard([this] {
-    FHistory->FollowStore();
+    History->FollowStore();
     UpdateCaption();
   });
   TMenuQuestions questions(this);

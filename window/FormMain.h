@@ -14,7 +14,6 @@
 
 class QAbstractItemView;
 class QAction;
-class QDragMoveEvent;
 class QDropEvent;
 class QHelpEvent;
 class QMenu;
@@ -52,14 +51,21 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // Handlers.
   void PageListClick();
   void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
-  // A thumbnail dragged over a preview, and dropped there: the left half of
-  // a cell takes it into the first slot, the right half into the second.
-  void PageButtonsNatureDragOver(TPreviewLabel* Sender, QDragMoveEvent& Event);
-  void PageButtonsNatureDragDrop(TPreviewLabel* Sender, QDropEvent& Event);
+  // A thumbnail (its button number) dragged over a preview, and dropped
+  // there at a position in the preview's pixels: the left half of a cell
+  // takes it into the first slot, the right half into the second.
+  void PageButtonsNatureDragOver(TPreviewLabel* Sender, int Button, bool& Accept);
+  void PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y);
   // The tooltip of the cell under the pointer.
   void PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event);
   // The menu of a cell, opened from the keyboard where the pointer rests.
   void PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At);
+  // The keyboard's commands: undo, redo, save, the menu of the cell under
+  // the pointer.
+  void ActionUndoExecute();
+  void ActionRedoExecute();
+  void ActionSaveExecute();
+  void ActionCellMenuExecute();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -76,6 +82,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The sheets being cut ahead (main); LoadButtonIcons takes their images
   // when they are those of AppDir, and cuts the sheets itself otherwise.
   std::unique_ptr<TIconPreload> IconPreload;
+  // The undo history of the cell assignments.
+  TCellHistory* const History;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,14 +96,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CheckMenuFile();
   void ConnectHandlers();
   void DecorateControls();
-  // The keyboard's commands: undo, redo, save, a cell's menu.
+  // The actions of the keyboard's commands, and the cell's menu.
   void CreateActions();
   QAction* AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
-  void ActionUndoExecute();
-  void ActionRedoExecute();
-  void ActionSaveExecute();
-  void ActionCellMenuExecute();
   void ClearSlots(int slot);  // -1: both
+  // The button number of a thumbnail dragged from ButtonListView; -1 for
+  // anything else (also from another program, whose menu is not this one).
+  int DraggedThumbnail(const QDropEvent& event) const;
 
   TPreviewImage PreviewCanvas{};
   TIconListModel* FButtonIconModel;
@@ -104,7 +111,6 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TMenuListModel* FThumbnails;
   // Flushes the journal to the disk a moment after an edit.
   QTimer* FJournalSync;
-  TCellHistory* FHistory;
   // The menu of a cell, and the cell it was opened on.
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
