@@ -5,21 +5,27 @@
 // journal record), with and without the repaint that shows them; the
 // thumbnails scrolled by a page and repainted; and the thumbnails'
 // type-ahead, finding a caption a few hundred entries on, and finding none
-// after looking at them all, with and without the repaint. On the default
-// menu only: the assignment in the store with and without its journal
-// record; composing one preview and handing it to its control, beside
-// copying the bytes of its 36 icons.
+// after looking at them all, with and without the repaint; an undo and a
+// redo of the assignment, and a thumbnail dropped on a cell; the tooltips of
+// a preview's cell, a thumbnail and a page, each made and shown. On the
+// default menu only: the assignment in the store with and without its
+// journal record; composing one preview and handing it to its control,
+// beside copying the bytes of its 36 icons; and the memory that a thousand
+// steps of the undo history take (a counter, not a time).
 //
 // The worst case throughout: the first page of the default menu that has a
 // parent (in the large menu, its last copy), with all 18 slots of that page
 // and of its parent filled in every variant, each slot with a button of its
 // own icon.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QRegion>
 #include <QScrollBar>
+#include <QUndoStack>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,6 +34,7 @@
 
 #include "Application.h"
 #include "BenchDemo.h"
+#include "CellHistory.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
 #include "LargeMenu.h"
@@ -104,6 +111,86 @@ void BM_PageButtonsNatureMouseUpAndRepaint(benchmark::State& state) {
   for (auto _ : state) {
     FrmMain->PageButtonsNatureMouseUp(preview, Qt::LeftButton, 60, 60);
     RepaintPreviews({AmericanVariant});
+  }
+}
+
+// The same release, as one step of the undo history.
+void AssignCentre() {
+  FrmMain->PageButtonsNatureMouseUp(FrmMain->PreviewImage(AmericanVariant), Qt::LeftButton, 60, 60);
+}
+
+constexpr int HistoryRefill = 1000;
+
+// An undo of the release: the step's slot put back, through the journal,
+// and the preview redrawn. When the history is used up, a thousand steps
+// more are made, untimed.
+void BM_Undo(benchmark::State& state) {
+  const QUndoStack& steps = FrmMain->History->Stack();
+  for (auto _ : state) {
+    if (!steps.canUndo()) {
+      state.PauseTiming();
+      for (int i = 0; i < HistoryRefill; ++i) AssignCentre();
+      state.ResumeTiming();
+    }
+    FrmMain->ActionUndoExecute();
+  }
+}
+
+// A redo of it; steps to redo are made by untimed undos.
+void BM_Redo(benchmark::State& state) {
+  const QUndoStack& steps = FrmMain->History->Stack();
+  for (auto _ : state) {
+    if (!steps.canRedo()) {
+      state.PauseTiming();
+      if (!steps.canUndo())
+        for (int i = 0; i < HistoryRefill; ++i) AssignCentre();
+      for (int i = 0; i < HistoryRefill && steps.canUndo(); ++i) FrmMain->ActionUndoExecute();
+      state.ResumeTiming();
+    }
+    FrmMain->ActionRedoExecute();
+  }
+}
+
+// The centre button's thumbnail dropped on the centre cell's left half.
+void BM_PageButtonsNatureDragDrop(benchmark::State& state) {
+  TPreviewLabel* preview = FrmMain->PreviewImage(AmericanVariant);
+  for (auto _ : state) FrmMain->PageButtonsNatureDragDrop(preview, CentreButton(), 45, 60);
+}
+
+// A tooltip asked for as the toolkit asks, made and shown: of the cells
+// of a preview, of the thumbnails and of the pages, two in turn so that
+// each shows a new text.
+void ToolTip(benchmark::State& state, QWidget* widget, QPoint first, QPoint second) {
+  bool other = false;
+  for (auto _ : state) {
+    const QPoint at = (other = !other) ? first : second;
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+  }
+}
+
+void BM_PreviewToolTip(benchmark::State& state) {
+  ToolTip(state, FrmMain->PreviewImage(AmericanVariant), {60, 60}, {10, 10});
+}
+
+// Of the second and third entries, scrolled to.
+void ListToolTip(benchmark::State& state, QAbstractItemView* list) {
+  const QModelIndex first = list->model()->index(1, 0), second = list->model()->index(2, 0);
+  list->scrollTo(first);
+  ToolTip(state, list->viewport(), list->visualRect(first).center(), list->visualRect(second).center());
+}
+
+void BM_ThumbnailToolTip(benchmark::State& state) { ListToolTip(state, FrmMain->ButtonListView); }
+void BM_PageToolTip(benchmark::State& state) { ListToolTip(state, FrmMain->PageList); }
+
+// The heap that a thousand releases take, each a step of the history: the
+// steps' own memory, as malloc counts it.
+void BM_ThousandStepsMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    AssignCentre();  // any steps to redo go first
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 1000; ++i) AssignCentre();
+    state.counters["bytes_per_1000_steps"] = static_cast<double>(mallinfo2().uordblks - before);
   }
 }
 
@@ -224,6 +311,12 @@ void Register(const TMenuFolder& menu, bool withPreview) {
   add("BM_PageButtonsNatureMouseUp", BM_PageButtonsNatureMouseUp);
   add("BM_PageButtonsNatureMouseUpAndRepaint", BM_PageButtonsNatureMouseUpAndRepaint);
   add("BM_ScrollThumbnailsByAPageAndRepaint", BM_ScrollThumbnailsByAPageAndRepaint);
+  add("BM_Undo", BM_Undo);
+  add("BM_Redo", BM_Redo);
+  add("BM_PageButtonsNatureDragDrop", BM_PageButtonsNatureDragDrop);
+  add("BM_PreviewToolTip", BM_PreviewToolTip);
+  add("BM_ThumbnailToolTip", BM_ThumbnailToolTip);
+  add("BM_PageToolTip", BM_PageToolTip);
   for (const bool repaint : {false, true}) {
     const std::string suffix = repaint ? "AndRepaint" : "";
     add("BM_TypeAheadFound" + suffix, [repaint](benchmark::State& state) { TypeAhead(state, "Walk", repaint); });
@@ -233,6 +326,10 @@ void Register(const TMenuFolder& menu, bool withPreview) {
   add("BM_RenderPreview", BM_RenderPreview);
   add("BM_ComposePreview", BM_ComposePreview);
   add("BM_Copy36Icons", BM_Copy36Icons);
+  benchmark::RegisterBenchmark(("BM_ThousandStepsMemory/" + menu.Name).c_str(), [&menu](benchmark::State& state) {
+    Use(menu);
+    BM_ThousandStepsMemory(state);
+  })->Iterations(1);
 }
 
 }  // namespace
