@@ -1350,7 +1350,7 @@ class TestFrmMain : public QObject {
   void modifiedMarkerFollowsTheSavedMenu() {
     StartPlacing();
     Activate();
-    const QString plain = QStringLiteral(" Tavrin v1.0.0.0"), marked = plain + '*';
+    const QString plain = QStringLiteral(" Tavrin v1.0.0.0"), marked = '*' + plain;
     QCOMPARE(Caption(), plain);
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
     QCOMPARE(Caption(), marked);
@@ -1433,7 +1433,7 @@ class TestFrmMain : public QObject {
     Start();
     Activate();
     QCOMPARE(given.Given(), 1u);
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0*"));
+    QCOMPARE(Caption(), QStringLiteral("* Tavrin v1.0.0.0"));
     const std::string restored = StoreBytes();
     QCOMPARE(Slots(1, 1, 4).first, 10);
     Keys(QKeySequence::Undo);
@@ -1442,7 +1442,7 @@ class TestFrmMain : public QObject {
     Click(FrmMain->PageButtonsNature, Qt::LeftButton, QPoint(61, 61));
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == restored);
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0*"));
+    QCOMPARE(Caption(), QStringLiteral("* Tavrin v1.0.0.0"));
     const auto journalled = ReadMenuJournal(test::ReadFile(Journal()));
     QVERIFY(journalled && journalled->Edits.size() == 3);
     Keys(QKeySequence::Save);

@@ -227,7 +227,9 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
 }
 
 void TFrmMain::UpdateCaption() {
-  QString caption = QStringLiteral(" Tavrin v" TAVRIN_VERSION "[*]");
+  // The marker in front: a caption that ends in the application's title
+  // gets no second one from the window system.
+  QString caption = QStringLiteral("[*] Tavrin v" TAVRIN_VERSION);
   if (CommButtonMenu && MenuReadOnly()) caption += QStringLiteral(" (read-only)");
   setWindowTitle(caption);
   setWindowModified(CommButtonMenu && MenuEdited());
