@@ -1383,14 +1383,7 @@ class TestFrmMain : public QObject {
 
   // Ctrl+S asks what the save at exit asks; here the menu file was changed
   // by another program. Each answer settles the edits: the marker goes.
-  void saveNowAsksAsTheExitDoes_data() {
-    QTest::addColumn<QString>("choice");
-    QTest::addColumn<bool>("mineInTheFile");
-    QTest::addColumn<bool>("mineInACopy");
-    QTest::newRow("overwrite") << "Keep mine and overwrite" << true << false;
-    QTest::newRow("copy") << "Keep theirs, save mine as a copy" << false << true;
-    QTest::newRow("discard") << "Discard mine" << false << false;
-  }
+  void saveNowAsksAsTheExitDoes_data() { menuChangedOnDiskIsAskedAbout_data(); }
 
   void saveNowAsksAsTheExitDoes() {
     QFETCH(QString, choice);
