@@ -985,7 +985,7 @@ TEST_F(Executable, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
   fs::permissions(MenuFile(), fs::perms(0666));
   fs::permissions(Interface(), fs::perms(0555));
   const std::string listing = test::Listing(Interface());
-  const int status = RunUntil(SIGTERM, {.unprivileged = true});
+  const int status = RunUntil(SIGTERM, {.unprivileged = true}, true);
   fs::permissions(Interface(), fs::perms(0755));
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
@@ -1011,7 +1011,8 @@ TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
   const std::string box = x.WindowOf(pid);
   ASSERT_FALSE(box.empty());
   x.XDo("windowfocus --sync " + box + " key Return");
-  ASSERT_FALSE(x.XDo("search --sync --onlyvisible --pid " + std::to_string(pid) + " --name '^ Tavrin'").empty());
+  // The restored edits are unsaved: the caption shows the modified marker.
+  ASSERT_FALSE(x.XDo("search --sync --onlyvisible --pid " + std::to_string(pid) + " --name '^\\* Tavrin'").empty());
   AwaitHandler(pid, SIGTERM);
   kill(pid, SIGTERM);
   const int status = Wait(pid);
@@ -1100,7 +1101,7 @@ TEST_F(Executable, SaveWorksNearThePathLimit) {
   game_ = deep;
   const std::string saved = Header(1, 1) + Noise(199 + 117, 9);
   test::WriteFile(MenuFile(), saved + "tail");
-  const int status = RunUntil(SIGTERM);
+  const int status = RunUntil(SIGTERM, {}, true);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), saved);
