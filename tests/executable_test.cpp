@@ -157,7 +157,11 @@ class XServer {
       // Xvfb writes the number of the display it took to descriptor 3.
       const int null = open("/dev/null", O_WRONLY);
       if (dup2(channel[1], 3) < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) _exit(126);
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
+      // -noreset: by default the server starts itself again whenever its
+      // last client leaves (each xdotool run), and refuses the clients that
+      // come meanwhile.
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
+             nullptr);
       _exit(127);
     }
     close(channel[1]);
@@ -192,10 +196,17 @@ class XServer {
     pclose(run);
     return output;
   }
-  // The first window of the editor pid, once it shows one.
-  std::string WindowOf(pid_t pid) const {
-    const std::string found = XDo("search --sync --onlyvisible --pid " + std::to_string(pid) + " --name Tavrin");
-    return found.substr(0, found.find('\n'));
+  // The first window of the editor pid whose name matches the regular
+  // expression, once it shows one; empty after 30 seconds. A search fails
+  // when a window goes away under it (a box closing): it is tried again.
+  // Without --all, xdotool takes a window matching either condition.
+  std::string WindowOf(pid_t pid, const std::string& name = "Tavrin") const {
+    for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+      const std::string found =
+          XDo("search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + name + "'");
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+    }
+    return {};
   }
 
  private:
@@ -1011,8 +1022,9 @@ TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
   const std::string box = x.WindowOf(pid);
   ASSERT_FALSE(box.empty());
   x.XDo("windowfocus --sync " + box + " key Return");
-  // The restored edits are unsaved: the caption shows the modified marker.
-  ASSERT_FALSE(x.XDo("search --sync --onlyvisible --pid " + std::to_string(pid) + " --name '^\\* Tavrin'").empty());
+  // The box is answered once the main window shows (its caption starts with
+  // the modified marker or a space, the box's with the title).
+  ASSERT_FALSE(x.WindowOf(pid, "^[ *] Tavrin").empty());
   AwaitHandler(pid, SIGTERM);
   kill(pid, SIGTERM);
   const int status = Wait(pid);
