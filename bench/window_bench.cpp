@@ -25,7 +25,6 @@
 #include <QHelpEvent>
 #include <QRegion>
 #include <QScrollBar>
-#include <QUndoStack>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -125,9 +124,9 @@ constexpr int HistoryRefill = 1000;
 // and the preview redrawn. When the history is used up, a thousand steps
 // more are made, untimed.
 void BM_Undo(benchmark::State& state) {
-  const QUndoStack& steps = FrmMain->History->Stack();
+  const TCellHistory& steps = *FrmMain->History;
   for (auto _ : state) {
-    if (!steps.canUndo()) {
+    if (!steps.CanUndo()) {
       state.PauseTiming();
       for (int i = 0; i < HistoryRefill; ++i) AssignCentre();
       state.ResumeTiming();
@@ -138,13 +137,13 @@ void BM_Undo(benchmark::State& state) {
 
 // A redo of it; steps to redo are made by untimed undos.
 void BM_Redo(benchmark::State& state) {
-  const QUndoStack& steps = FrmMain->History->Stack();
+  const TCellHistory& steps = *FrmMain->History;
   for (auto _ : state) {
-    if (!steps.canRedo()) {
+    if (!steps.CanRedo()) {
       state.PauseTiming();
-      if (!steps.canUndo())
+      if (!steps.CanUndo())
         for (int i = 0; i < HistoryRefill; ++i) AssignCentre();
-      for (int i = 0; i < HistoryRefill && steps.canUndo(); ++i) FrmMain->ActionUndoExecute();
+      for (int i = 0; i < HistoryRefill && steps.CanUndo(); ++i) FrmMain->ActionUndoExecute();
       state.ResumeTiming();
     }
     FrmMain->ActionRedoExecute();

@@ -1374,6 +1374,16 @@ class TestFrmMain : public QObject {
     Keys(QKeySequence::Redo);  // back to it
     QCOMPARE(Caption(), plain);
     QVERIFY(!fs::exists(Journal()));
+    // A new edit in place of an undone one: the history no longer leads
+    // back to what was saved.
+    Keys(QKeySequence::Undo);
+    Click(FrmMain->PageButtonsArab, Qt::LeftButton, QPoint(100, 100));
+    QCOMPARE(Caption(), marked);
+    QVERIFY(StoreBytes() != saved);
+    QVERIFY(fs::exists(Journal()));
+    Keys(QKeySequence::Redo);  // nothing to redo
+    QCOMPARE(Caption(), marked);
+    Keys(QKeySequence::Save);
 
     const std::string theirs = test::Header(0, 0);
     test::WriteFile(MenuFile(), theirs);

@@ -6,29 +6,6 @@
 
 namespace {
 
-// One step: a few bytes beside what QUndoCommand keeps of its own.
-class TCellStep : public QUndoCommand {
- public:
-  TCellStep(TCellHistory& history, int page, int variant, int cell, unsigned slotMask,
-            const TCellHistory::TValues& before, const TCellHistory::TValues& after)
-      : FHistory(history),
-        FPage(page),
-        FVariant(static_cast<std::uint8_t>(variant)),
-        FCell(static_cast<std::uint8_t>(cell)),
-        FSlots(static_cast<std::uint8_t>(slotMask)),
-        FBefore(before),
-        FAfter(after) {}
-
-  void undo() override { FHistory.Apply(FPage, FVariant, FCell, FSlots, FBefore); }
-  void redo() override { FHistory.Apply(FPage, FVariant, FCell, FSlots, FAfter); }
-
- private:
-  TCellHistory& FHistory;
-  std::int32_t FPage;
-  std::uint8_t FVariant, FCell, FSlots;
-  TCellHistory::TValues FBefore, FAfter;
-};
-
 // The numbers in the slots of a cell, read by value: the records are packed.
 TCellHistory::TValues SlotsOf(int page, int variant, int cell) {
   static_assert(SlotCount == 2);
@@ -37,6 +14,8 @@ TCellHistory::TValues SlotsOf(int page, int variant, int cell) {
 }
 
 }  // namespace
+
+static_assert(sizeof(TCellHistory::TValues) == 4, "a step stays 16 bytes");
 
 TCellHistory::TCellHistory(TAssign assign, TShowPage showPage, QObject* parent)
     : QObject(parent), FAssign(std::move(assign)), FShowPage(std::move(showPage)) {}
@@ -54,50 +33,64 @@ void TCellHistory::ClearCell(int page, int variant, int cell) {
 }
 
 void TCellHistory::Push(int page, int variant, int cell, unsigned slotMask, const TValues& after) {
-  const TValues before = SlotsOf(page, variant, cell);
-  FStack.push(new TCellStep(*this, page, variant, cell, slotMask, before, after));  // redone at once
-  RaiseError();
+  const TStep step{page,
+                   static_cast<std::uint8_t>(variant),
+                   static_cast<std::uint8_t>(cell),
+                   static_cast<std::uint8_t>(slotMask),
+                   SlotsOf(page, variant, cell),
+                   after};
+  const bool couldRedo = CanRedo();
+  FSteps.resize(FDone);
+  if (FClean && *FClean > FDone) FClean.reset();  // the undone steps that led there are gone
+  FSteps.push_back(step);
+  ++FDone;
+  if (FDone == 1) emit CanUndoChanged(true);
+  if (couldRedo) emit CanRedoChanged(false);
+  Apply(step, step.After);
 }
 
 void TCellHistory::Undo() {
-  FStack.undo();
-  CheckClean();
-  RaiseError();
+  if (!CanUndo()) return;
+  const TStep& step = FSteps[FDone - 1];
+  MoveTo(FDone - 1);
+  Apply(step, step.Before);
 }
 
 void TCellHistory::Redo() {
-  FStack.redo();
-  CheckClean();
-  RaiseError();
+  if (!CanRedo()) return;
+  const TStep& step = FSteps[FDone];
+  MoveTo(FDone + 1);
+  Apply(step, step.After);
 }
 
-void TCellHistory::CheckClean() {
-  if (FStack.isClean() && MenuEdited()) MenuEditsUndone();
+void TCellHistory::MoveTo(std::size_t done) {
+  const bool couldUndo = CanUndo(), couldRedo = CanRedo();
+  FDone = done;
+  if (CanUndo() != couldUndo) emit CanUndoChanged(CanUndo());
+  if (CanRedo() != couldRedo) emit CanRedoChanged(CanRedo());
 }
 
 void TCellHistory::FollowStore() {
   if (!MenuEdited())
-    FStack.setClean();
-  else if (FStack.isClean())
-    FStack.resetClean();
+    FClean = FDone;
+  else if (FClean == FDone)
+    FClean.reset();
 }
 
-void TCellHistory::Apply(int page, int variant, int cell, unsigned slotMask, const TValues& values) {
-  // Every slot is put back, also after an error: the journal that fails
-  // does not keep the cell from being set.
-  const auto guarded = [this](auto&& f) {
+void TCellHistory::Apply(const TStep& step, const TValues& values) {
+  std::exception_ptr error;
+  const auto guarded = [&error](auto&& f) {
     try {
       f();
     } catch (...) {
-      if (!FError) FError = std::current_exception();
+      if (!error) error = std::current_exception();
     }
   };
-  guarded([&] { FShowPage(page); });
+  guarded([&] { FShowPage(step.Page); });
   for (int slot = 0; slot < SlotCount; ++slot)
-    if (slotMask >> slot & 1u)
-      guarded([&] { FAssign({page, variant, cell, slot, values[static_cast<std::size_t>(slot)]}); });
-}
-
-void TCellHistory::RaiseError() {
-  if (FError) std::rethrow_exception(std::exchange(FError, nullptr));
+    if (step.Slots >> slot & 1u)
+      guarded([&] { FAssign({step.Page, step.Variant, step.Cell, slot, values[static_cast<std::size_t>(slot)]}); });
+  // Back where the store was last read or written: nothing is unsaved.
+  if (FClean == FDone && MenuEdited()) MenuEditsUndone();
+  if (error) std::rethrow_exception(error);
 }

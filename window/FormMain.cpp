@@ -151,8 +151,8 @@ void TFrmMain::CreateActions() {
   QAction* undoAction = AddAction(QKeySequence::keyBindings(QKeySequence::Undo), &TFrmMain::ActionUndoExecute);
   QAction* redoAction = AddAction(redo, &TFrmMain::ActionRedoExecute);
   for (QAction* action : {undoAction, redoAction}) action->setEnabled(false);
-  connect(&History->Stack(), &QUndoStack::canUndoChanged, undoAction, &QAction::setEnabled);
-  connect(&History->Stack(), &QUndoStack::canRedoChanged, redoAction, &QAction::setEnabled);
+  connect(History, &TCellHistory::CanUndoChanged, undoAction, &QAction::setEnabled);
+  connect(History, &TCellHistory::CanRedoChanged, redoAction, &QAction::setEnabled);
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
 
