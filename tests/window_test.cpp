@@ -312,10 +312,11 @@ class TestFrmMain : public QObject {
     QTRY_VERIFY(dropped);
   }
 
-  // The numbers in the two slots of a cell.
+  // The numbers in the two slots of a cell, read by value: the records are
+  // packed, and a reference to a slot would be misaligned.
   static std::pair<int, int> Slots(int page, int variant, int cell) {
     const TCommPage& p = CommButtonMenu->Pages(page);
-    return {p.Cells[variant][cell][0], p.Cells[variant][cell][1]};
+    return {static_cast<int>(p.Cells[variant][cell][0]), static_cast<int>(p.Cells[variant][cell][1])};
   }
 
   // The menu file written by a start and an orderly end, with a number in
