@@ -51,8 +51,6 @@ int WorstRow = -1;  // the row of the worst-case page in PageList
 TCommPage& WorstPage() { return CommButtonMenu->Pages(WorstRow); }
 int CentreButton() { return WorstPage().Cells[AmericanVariant][CentreCell][0]; }
 
-constexpr int DefaultPageCount = 68;
-
 // Fills the worst-case page (buttons 19..36) and its parent (buttons 1..18),
 // every variant alike, and chooses it in the page list.
 void PrepareWorstPage() {
@@ -61,8 +59,9 @@ void PrepareWorstPage() {
     if (CommButtonMenu->Pages(i).Parent != 0) WorstRow = i;
   if (WorstRow < 0 || CommButtonMenu->ButtonCount() < 2 * SlotsPerPage)
     throw std::runtime_error("the demo menu has no page with a parent, or too few buttons");
-  // Its last copy.
-  WorstRow += (CommButtonMenu->PageCount() - 1 - WorstRow) / DefaultPageCount * DefaultPageCount;
+  // Its last copy: the large menu repeats the default menu's pages.
+  const int copy = static_cast<int>(PageTableSize);
+  WorstRow += (CommButtonMenu->PageCount() - 1 - WorstRow) / copy * copy;
   TCommPage* pages[] = {&CommButtonMenu->Pages(WorstPage().Parent - 1), &WorstPage()};
   for (int n = 0; n < 2 * SlotsPerPage; ++n) {
     if (!FrmMain->PngImageListAmer.Has(CommButtonMenu->Buttons(n).ImageIndex))

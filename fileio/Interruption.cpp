@@ -16,5 +16,3 @@ bool InterruptionRequested() { return Requested.load(std::memory_order_relaxed);
 void ThrowIfInterrupted() {
   if (InterruptionRequested()) throw EInterrupted{};
 }
-
-void ClearInterruption() { Requested.store(false, std::memory_order_relaxed); }

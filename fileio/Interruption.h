@@ -14,5 +14,3 @@ void RequestInterruption();
 bool InterruptionRequested();
 // Throws EInterrupted once the request is made.
 void ThrowIfInterrupted();
-// Forgets the request, for tests that make one.
-void ClearInterruption();

@@ -16,3 +16,9 @@ std::filesystem::path UserStateDir() {
   if (!home || !*home) return {};
   return std::filesystem::path(home) / ".local" / "state" / "tavrin";
 }
+
+void MakeUserFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::create_directories(folder, error))
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+}

@@ -8,3 +8,7 @@
 // "<home>/.local/state/tavrin" with the home of $HOME or of the user's
 // account; empty when there is no home either. The folder is not made here.
 std::filesystem::path UserStateDir();
+
+// Makes the folder and those above it where missing, the folder itself only
+// for the user (mode 0700). A failure shows when a file is made in it.
+void MakeUserFolder(const std::filesystem::path& folder);

@@ -26,14 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TCellEdit& edit : journal->Edits) again += JournalRecordBytes(edit);
   Expect(again == bytes.substr(0, journal->ValidBytes));
 
-  // Replayed into a small store, as a restore does: only edits that fit.
-  static const std::string menuFile = test::Header(3, 4) + std::string(3 * 199 + 4 * 117, '\0');
+  // Replayed into a small store, as a restore does: only edits that fit,
+  // each held exactly as it was written.
+  static const std::string menuFile =
+      test::Header(3, 4) + std::string(3 * sizeof(TCommPage) + 4 * sizeof(TCommButton), '\0');
   TCommButtonMenu menu;
   std::istringstream in(menuFile);
   menu.LoadFromStream(in);
-  for (const TCellEdit& edit : journal->Edits)
-    if (edit.FitsIn(menu))
-      TCommButtonMenu::SetCell(menu.Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
-  Expect(test::Save(menu).size() == menuFile.size());
+  for (const TCellEdit& edit : journal->Edits) {
+    if (!edit.FitsIn(menu)) continue;
+    TCommPage& page = menu.Pages(edit.Page);
+    TCommButtonMenu::SetCell(page, edit.Variant, edit.Cell, edit.Slot, edit.Button);
+    Expect(page.Cells[edit.Variant][edit.Cell][edit.Slot] == edit.Button);
+  }
   return 0;
 }

@@ -120,9 +120,7 @@ std::filesystem::path TMenuJournal::PathFor(const std::string& menuFile) {
 
 TMenuJournal::TMenuJournal(const std::filesystem::path& path, const TJournalHeader& header) : FPath(path) {
   if (FPath.empty()) Fail();
-  std::error_code error;
-  if (std::filesystem::create_directories(FPath.parent_path(), error))
-    std::filesystem::permissions(FPath.parent_path(), std::filesystem::perms::owner_all, error);
+  MakeUserFolder(FPath.parent_path());
   FFile = TFileHandle(::open(FPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!FFile) Fail();
   const std::string bytes = JournalHeaderBytes(header);

@@ -73,8 +73,7 @@ fs::path CopyBesideMenuFile() { return FreeName(InterfaceDir, "CommButtons.mine"
 fs::path RecoveryFile() {
   const fs::path state = UserStateDir();
   if (state.empty()) return {};
-  std::error_code error;
-  if (fs::create_directories(state, error)) fs::permissions(state, fs::perms::owner_all, error);
+  MakeUserFolder(state);
   return FreeName(state, "CommButtons", "-" + std::to_string(::getpid()));
 }
 
@@ -105,6 +104,17 @@ std::string Write(const TCommButtonMenu& menu, const fs::path& target) {
   } catch (const std::exception& error) {
     return error.what();
   }
+}
+
+// The store and all that goes with it let go, without a save. A journal
+// still open keeps unsaved edits on disk.
+void ReleaseStore() {
+  Journal.reset();
+  JournalFailed = false;
+  Lock.reset();
+  delete std::exchange(CommButtonMenu, nullptr);
+  Loaded = false;
+  Edited = false;
 }
 
 void Apply(TCommButtonMenu& menu, const std::vector<TCellEdit>& edits) {
@@ -164,12 +174,7 @@ std::filesystem::path ExecutableDir(const char* argv0) {
 }
 
 void InitCommButtons(const std::filesystem::path& appDir) {
-  Loaded = false;
-  Edited = false;
-  JournalFailed = false;
-  Journal.reset();
-  Lock.reset();
-  delete std::exchange(CommButtonMenu, nullptr);
+  ReleaseStore();
   // Never a folder relative to wherever the program happens to run.
   if (appDir.empty()) throw EMenuError(MenuNoProgramFolder);
   InterfaceDir = appDir / "interface";
@@ -312,14 +317,8 @@ TSaveOutcome SaveCommButtons(TSaveChoices& choices) {
 TSaveOutcome DoneCommButtons(TSaveChoices& choices) {
   if (!CommButtonMenu) return {};
   // Released when this function is left, however.
-  struct TRelease {
-    ~TRelease() {
-      Journal.reset();  // a journal still open keeps unsaved edits on disk
-      Lock.reset();
-      delete std::exchange(CommButtonMenu, nullptr);
-      Loaded = false;
-      Edited = false;
-    }
+  const struct TRelease {
+    ~TRelease() { ReleaseStore(); }
   } release;
   return SaveCommButtons(choices);
 }
@@ -329,7 +328,4 @@ TSaveOutcome DoneCommButtons() {
   return DoneCommButtons(nobody);
 }
 
-void DiscardCommButtons() {
-  Loaded = false;  // read-only: nothing is saved
-  DoneCommButtons();
-}
+void DiscardCommButtons() { ReleaseStore(); }
