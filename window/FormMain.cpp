@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <utility>
 
 #include "AnsiText.h"
 #include "Application.h"
@@ -20,6 +21,7 @@
 #include "CellHistory.h"
 #include "FitRect.h"
 #include "IconListModel.h"
+#include "IconSheet.h"
 #include "ImageConversion.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
@@ -251,9 +253,10 @@ void TFrmMain::LoadButtonIcons() {
     FButtonIconModel->SetCount(PngImageListAmer.Count());
     ButtonIcon->setCurrentIndex(-1);
   });
-  const std::unique_ptr<TIconPreload> icons =
-      IconPreload && IconPreload->AppDir() == AppDir ? std::move(IconPreload) : std::make_unique<TIconPreload>(AppDir);
-  icons->Take(PngImageListAmer, PngImageListArab, PngImageListRus);
+  if (IconPreload && IconPreload->AppDir() == AppDir)
+    std::exchange(IconPreload, nullptr)->Take(PngImageListAmer, PngImageListArab, PngImageListRus);
+  else
+    LoadIconSheets(AppDir, PngImageListAmer, PngImageListArab, PngImageListRus);
 }
 
 // The lists show the store's records where they lie: filling one tells it
