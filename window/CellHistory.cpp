@@ -17,8 +17,8 @@ TCellHistory::TValues SlotsOf(int page, int variant, int cell) {
 
 static_assert(sizeof(TCellHistory::TValues) == 4, "a step stays 16 bytes");
 
-TCellHistory::TCellHistory(TAssign assign, TShowPage showPage, QObject* parent)
-    : QObject(parent), FAssign(std::move(assign)), FShowPage(std::move(showPage)) {}
+TCellHistory::TCellHistory(TAssign assign, TShowPage showPage)
+    : FAssign(std::move(assign)), FShowPage(std::move(showPage)) {}
 
 void TCellHistory::Assign(const TCellEdit& edit) {
   if (!CommButtonMenu || MenuReadOnly() || !edit.FitsIn(*CommButtonMenu)) return FAssign(edit);
@@ -39,35 +39,23 @@ void TCellHistory::Push(int page, int variant, int cell, unsigned slotMask, cons
                    static_cast<std::uint8_t>(slotMask),
                    SlotsOf(page, variant, cell),
                    after};
-  const bool couldRedo = CanRedo();
   FSteps.resize(FDone);
   if (FClean && *FClean > FDone) FClean.reset();  // the undone steps that led there are gone
   FSteps.push_back(step);
   ++FDone;
-  if (FDone == 1) emit CanUndoChanged(true);
-  if (couldRedo) emit CanRedoChanged(false);
   Apply(step, step.After);
 }
 
 void TCellHistory::Undo() {
   if (!CanUndo()) return;
-  const TStep& step = FSteps[FDone - 1];
-  MoveTo(FDone - 1);
+  const TStep& step = FSteps[--FDone];
   Apply(step, step.Before);
 }
 
 void TCellHistory::Redo() {
   if (!CanRedo()) return;
-  const TStep& step = FSteps[FDone];
-  MoveTo(FDone + 1);
+  const TStep& step = FSteps[FDone++];
   Apply(step, step.After);
-}
-
-void TCellHistory::MoveTo(std::size_t done) {
-  const bool couldUndo = CanUndo(), couldRedo = CanRedo();
-  FDone = done;
-  if (CanUndo() != couldUndo) emit CanUndoChanged(CanUndo());
-  if (CanRedo() != couldRedo) emit CanRedoChanged(CanRedo());
 }
 
 void TCellHistory::FollowStore() {

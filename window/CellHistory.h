@@ -12,7 +12,6 @@
 // (MenuEditsUndone).
 #pragma once
 
-#include <QObject>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,15 +23,13 @@
 #include "CommRecords.h"
 #include "MenuJournal.h"
 
-class TCellHistory : public QObject {
-  Q_OBJECT
-
+class TCellHistory {
  public:
   using TAssign = std::function<void(const TCellEdit& edit)>;
   using TShowPage = std::function<void(int page)>;
   using TValues = std::array<std::int16_t, SlotCount>;
 
-  TCellHistory(TAssign assign, TShowPage showPage, QObject* parent);
+  TCellHistory(TAssign assign, TShowPage showPage);
 
   // A button number put into a slot, as a mouse release or a drop does. An
   // assignment that cannot change the store (a read-only run, an edit
@@ -53,10 +50,6 @@ class TCellHistory : public QObject {
   // start). A failed save leaves both as they were.
   void FollowStore();
 
- signals:
-  void CanUndoChanged(bool canUndo);
-  void CanRedoChanged(bool canRedo);
-
  private:
   struct TStep {
     std::int32_t Page;
@@ -65,8 +58,6 @@ class TCellHistory : public QObject {
   };
 
   void Push(int page, int variant, int cell, unsigned slotMask, const TValues& after);
-  // Moves to the state after done steps, telling who follows what changed.
-  void MoveTo(std::size_t done);
   // The slots of the step's cell get the values; every slot is set also
   // after an error, the first of which is raised at the end.
   void Apply(const TStep& step, const TValues& values);

@@ -52,9 +52,9 @@ int CellAt(QPoint at) {
 
 TFrmMain::TFrmMain(QWidget* parent)
     : QWidget(parent),
-      History(new TCellHistory(
+      History(std::make_unique<TCellHistory>(
           [this](const TCellEdit& edit) { AssignCell(edit.Page, edit.Variant, edit.Cell, edit.Slot, edit.Button); },
-          [this](int page) { ShowPage(page); }, this)),
+          [this](int page) { ShowPage(page); })),
       FButtonIconModel(new TIconListModel(PngImageListAmer, this)),
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
@@ -150,11 +150,8 @@ void TFrmMain::CreateActions() {
   QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
   const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
   if (!redo.contains(ctrlY)) redo.append(ctrlY);
-  QAction* undoAction = AddAction(QKeySequence::keyBindings(QKeySequence::Undo), &TFrmMain::ActionUndoExecute);
-  QAction* redoAction = AddAction(redo, &TFrmMain::ActionRedoExecute);
-  for (QAction* action : {undoAction, redoAction}) action->setEnabled(false);
-  connect(History, &TCellHistory::CanUndoChanged, undoAction, &QAction::setEnabled);
-  connect(History, &TCellHistory::CanRedoChanged, redoAction, &QAction::setEnabled);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Undo), &TFrmMain::ActionUndoExecute);
+  AddAction(redo, &TFrmMain::ActionRedoExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
 
@@ -168,12 +165,11 @@ void TFrmMain::CreateActions() {
   }
 }
 
-QAction* TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
+void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
   auto* action = new QAction(this);
   action->setShortcuts(keys);
   connect(action, &QAction::triggered, this, Application()->Handler(this, handler));
   addAction(action);
-  return action;
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -83,7 +83,7 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // when they are those of AppDir, and cuts the sheets itself otherwise.
   std::unique_ptr<TIconPreload> IconPreload;
   // The undo history of the cell assignments.
-  TCellHistory* const History;
+  const std::unique_ptr<TCellHistory> History;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,7 +98,7 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void DecorateControls();
   // The actions of the keyboard's commands, and the cell's menu.
   void CreateActions();
-  QAction* AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
+  void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
   void ClearSlots(int slot);  // -1: both
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
