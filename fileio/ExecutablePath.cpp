@@ -52,3 +52,14 @@ fs::path ExecutablePath(const char* argv0) {
 }
 
 fs::path StartedPath(const char* argv0) { return StartedPath(argv0 ? argv0 : "", SearchPath()); }
+
+fs::path ExecutableDir(const char* argv0) {
+  const fs::path running = ExecutablePath(argv0), started = StartedPath(argv0);
+  std::error_code error;
+  // A link to the program: the folder the link lies in.
+  if (!running.empty() && !started.empty() && fs::equivalent(started, running, error)) {
+    fs::path folder = fs::canonical(started.parent_path(), error);
+    if (!error) return folder;
+  }
+  return running.parent_path();
+}

@@ -1,5 +1,10 @@
-// Reading and writing the menu file's body: two counts, then the page
-// records, then the button records, exactly as they lie in memory.
+// The menu store: the menu file's body (two counts, then the page records,
+// then the button records, exactly as they lie in memory), the default menu
+// built from the tables, and the menu file read and written whole.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <istream>
@@ -9,34 +14,16 @@
 #include <ostream>
 #include <string>
 
-#include "CommPanelButtons.h"
+#include "CommButtonMenu.h"
+#include "FileHandle.h"
+#include "FileReadBuf.h"
+#include "IdLookups.h"
 #include "Interruption.h"
+#include "SaveFile.h"
 
 namespace {
 
-std::string MenuErrorText(int code, const std::filesystem::path& file) {
-  switch (code) {
-    case MenuStreamReadError: return "Stream read error";
-    case MenuStreamWriteError: return "Stream write error";
-    case MenuRangeCheckError: return "Range check error";
-    case MenuOutOfMemory: return "Out of memory";
-    case MenuCannotOpenFile: return "Cannot open file " + file.string();
-    case MenuCannotCreateFile: return "Cannot create file " + file.string();
-    case MenuNoProgramFolder: return "Cannot find the program's folder";
-    case MenuCannotWriteJournal: return "Cannot write the recovery journal " + file.string();
-    case MenuChangedOnDisk: return "The menu file " + file.string() + " was changed by another program";
-  }
-  return "Menu error " + std::to_string(code);
-}
-
-}  // namespace
-
-EMenuError::EMenuError(int code, const std::filesystem::path& file)
-    : std::runtime_error(MenuErrorText(code, file)), ErrorCode(code) {}
-
-namespace {
-
-[[noreturn]] void ReadError() { throw EMenuError(MenuStreamReadError); }
+[[noreturn]] void ReadError() { throw EMenuError(TMenuErrorCode::StreamRead); }
 
 std::int32_t ReadCount(std::istream& stream) {
   char bytes[4];
@@ -52,7 +39,7 @@ std::int32_t ReadCount(std::istream& stream) {
 template <class T>
 void CheckCount(std::int32_t count) {
   if (count < 0 || count > std::numeric_limits<std::int32_t>::max() / static_cast<std::int32_t>(sizeof(T)))
-    throw EMenuError(MenuRangeCheckError);
+    throw EMenuError(TMenuErrorCode::RangeCheck);
 }
 
 // The bytes left in the stream, when the stream can tell.
@@ -75,9 +62,9 @@ void Grow(TRecords<T>& records, std::size_t size) {
   try {
     records.resize(size);
   } catch (const std::bad_alloc&) {
-    throw EMenuError(MenuOutOfMemory);
+    throw EMenuError(TMenuErrorCode::OutOfMemory);
   } catch (const std::length_error&) {
-    throw EMenuError(MenuOutOfMemory);
+    throw EMenuError(TMenuErrorCode::OutOfMemory);
   }
 }
 
@@ -141,11 +128,15 @@ void WriteCount(std::ostream& stream, std::int32_t count) {
 
 }  // namespace
 
-void TCommButtonMenu::LoadFromStream(std::istream& stream) {
+void TCommButtonMenu::Clear() {
   FPages.clear();
   FPages.shrink_to_fit();
   FButtons.clear();
   FButtons.shrink_to_fit();
+}
+
+void TCommButtonMenu::LoadFromStream(std::istream& stream) {
+  Clear();
 
   const std::int32_t pageCount = ReadCount(stream);
   CheckCount<TCommPage>(pageCount);
@@ -163,11 +154,120 @@ void TCommButtonMenu::SaveToStream(std::ostream& stream) const {
   WriteRecords(stream, FPages);
   WriteRecords(stream, FButtons);
   stream.flush();
-  if (!stream) throw EMenuError(MenuStreamWriteError);
+  if (!stream) throw EMenuError(TMenuErrorCode::StreamWrite);
 }
 
 void TCommButtonMenu::SetCell(TCommPage& page, int variant, int cell, int slot, int button) {
   if (button < std::numeric_limits<std::int16_t>::min() || button > std::numeric_limits<std::int16_t>::max())
-    throw EMenuError(MenuRangeCheckError);
+    throw EMenuError(TMenuErrorCode::RangeCheck);
   page.Cells[variant][cell][slot] = static_cast<std::int16_t>(button);
+}
+
+namespace {
+
+// The button of an icon row in the default menu.
+TCommButton DefaultButton(const TIconEntry& icon) {
+  TCommButton button{};  // zero-filled: the bytes after each text stay zero
+  button.Name.Assign(icon.Name);
+  button.Param1 = static_cast<std::int16_t>(icon.Param1);
+  button.Param2 = static_cast<std::int16_t>(icon.Param2);
+  button.IconId = icon.Id;
+  button.NextPage = icon.NextPageId != 0 ? static_cast<std::uint16_t>(PageIndexById(icon.NextPageId)) : 0;
+  button.Half = icon.Width == TIconEntry::HalfWidth ? 1 : 0;
+  button.ImageIndex = static_cast<std::uint16_t>(icon.ImageIndex);
+  if (icon.Tech > 0) button.TechText.Assign(std::to_string(icon.Tech));
+  button.Tech = static_cast<std::int16_t>(icon.Tech);
+  button.TechReq = 0;
+  return button;
+}
+
+}  // namespace
+
+void TCommButtonMenu::PlaceIcons(TCommPage& page, const TIconSet& icons) {
+  for (int id = 0; id <= TIconEntry::LastId; ++id) {
+    if (!icons.Contains(id)) continue;
+    const std::int32_t button = IconIndexById(static_cast<std::uint8_t>(id));
+    if (button == 0) continue;
+    const TIconEntry& icon = IconTable[static_cast<std::size_t>(button - 1)];
+    const bool rightHalf = icon.Col >= TIconEntry::RightHalfColumn;
+    const std::int32_t column = rightHalf ? icon.Col - TIconEntry::RightHalfColumn : icon.Col;
+    // Only positions 1..9 of the layout list give a cell of the grid; any
+    // other placement is skipped.
+    if (icon.Row < 0 || icon.Row > 2 || column < 0 || column > 2) continue;
+    page.Cells[0][icon.Row * 3 + column][rightHalf ? 1 : 0] = static_cast<std::int16_t>(button);
+  }
+}
+
+void TCommButtonMenu::BuildDefault(const std::filesystem::path& layoutFile) {
+  Clear();
+
+  LoadButtonLayout(layoutFile);
+
+  // Zero-filled: a page's cells and the bytes after each text stay zero
+  // where nothing is placed.
+  FButtons.resize(IconTableSize, TCommButton{});
+  FPages.resize(PageTableSize, TCommPage{});
+
+  for (std::size_t i = 0; i < IconTableSize; ++i) FButtons[i] = DefaultButton(IconTable[i]);
+
+  for (std::size_t j = 0; j < PageTableSize; ++j) {
+    const TPageEntry& row = PageTable[j];
+    TCommPage& page = FPages[j];
+    page.Id = row.Id;
+    page.Name.Assign(row.Name);
+    page.Parent =
+        row.ParentId == 0 || row.ParentId == RootPageId ? 0 : static_cast<std::uint16_t>(PageIndexById(row.ParentId));
+    PlaceIcons(page, row.Icons | row.ExtraIcons);
+    for (int variant = 1; variant < VariantCount; ++variant)
+      for (int cell = 0; cell < CellCount; ++cell)
+        for (int slot = 0; slot < SlotCount; ++slot) page.Cells[variant][cell][slot] = page.Cells[0][cell][slot];
+  }
+}
+
+namespace {
+
+// Nothing at all at the path: not even a link.
+bool NothingAt(const std::filesystem::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
+
+TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path) {
+  const TFileHandle file = OpenRegularFile(path);
+  if (!file) {
+    const int error = errno;
+    if (error == EISDIR || error == ENXIO || ((error == ENOENT || error == ENOTDIR) && NothingAt(path))) {
+      BuildDefault(path.parent_path() / LayoutFileName);
+      return {};
+    }
+    throw EMenuError(TMenuErrorCode::CannotOpenFile, path);
+  }
+  TFileReadBuf buffer(file.Get());
+  std::istream stream(&buffer);
+  LoadFromStream(stream);
+  const std::optional<TFileFingerprint> read = FingerprintOf(file.Get());
+  if (!read) throw EMenuError(TMenuErrorCode::StreamRead);
+  return *read;
+}
+
+void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
+  TSaveFile file(path);
+  if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path);
+  SaveToStream(file.Stream());  // "Stream write error" on a short write
+  switch (file.Commit()) {
+    case TSaveFile::TCommit::Done: return;
+    case TSaveFile::TCommit::WriteFailed: throw EMenuError(TMenuErrorCode::StreamWrite);
+    case TSaveFile::TCommit::ReplaceFailed: throw EMenuError(TMenuErrorCode::CannotCreateFile, path);
+  }
+}
+
+TFileFingerprint TCommButtonMenu::Fingerprint() const {
+  TFileFingerprint fingerprint;
+  const std::int32_t counts[] = {PageCount(), ButtonCount()};
+  fingerprint.Add(counts, sizeof counts);
+  fingerprint.Add(FPages.data(), FPages.size() * sizeof(TCommPage));
+  fingerprint.Add(FButtons.data(), FButtons.size() * sizeof(TCommButton));
+  return fingerprint;
 }

@@ -1,6 +1,6 @@
-// Id lookups over the built-in tables. They answer with the 1-based row,
-// which in the default menu is also the button or page number of that row.
-#include "CommPanelButtons.h"
+#include "IdLookups.h"
+
+#include "Ident.h"
 
 namespace {
 

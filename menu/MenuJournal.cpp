@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "CommPanelButtons.h"
+#include "CommButtonMenu.h"
 #include "StateFolder.h"
 
 namespace {
@@ -147,4 +147,4 @@ void TMenuJournal::Sync() {
   FFolderSynced = folder && ::fsync(folder.Get()) == 0;
 }
 
-void TMenuJournal::Fail() const { throw EMenuError(MenuCannotWriteJournal, FPath); }
+void TMenuJournal::Fail() const { throw EMenuError(TMenuErrorCode::CannotWriteJournal, FPath); }

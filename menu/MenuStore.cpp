@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "CommPanelButtons.h"
-#include "ExecutablePath.h"
 #include "FileLock.h"
 #include "FileReadBuf.h"
 #include "SaveFile.h"
@@ -100,7 +99,7 @@ std::string Write(const TCommButtonMenu& menu, const fs::path& target) {
     menu.SaveToFile(target);
     return {};
   } catch (const std::bad_alloc&) {
-    return "Out of memory";
+    return MenuErrorText(TMenuErrorCode::OutOfMemory);
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -124,59 +123,10 @@ void Apply(TCommButtonMenu& menu, const std::vector<TCellEdit>& edits) {
 
 }  // namespace
 
-TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path) {
-  const TFileHandle file = OpenRegularFile(path);
-  if (!file) {
-    const int error = errno;
-    if (error == EISDIR || error == ENXIO || ((error == ENOENT || error == ENOTDIR) && NothingAt(path))) {
-      BuildDefault(path.parent_path() / LayoutFileName);
-      return {};
-    }
-    throw EMenuError(MenuCannotOpenFile, path);
-  }
-  TFileReadBuf buffer(file.Get());
-  std::istream stream(&buffer);
-  LoadFromStream(stream);
-  const std::optional<TFileFingerprint> read = FingerprintOf(file.Get());
-  if (!read) throw EMenuError(MenuStreamReadError);
-  return *read;
-}
-
-void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
-  TSaveFile file(path);
-  if (!file.IsOpen()) throw EMenuError(MenuCannotCreateFile, path);
-  SaveToStream(file.Stream());  // "Stream write error" on a short write
-  switch (file.Commit()) {
-    case TSaveFile::TCommit::Done: return;
-    case TSaveFile::TCommit::WriteFailed: throw EMenuError(MenuStreamWriteError);
-    case TSaveFile::TCommit::ReplaceFailed: throw EMenuError(MenuCannotCreateFile, path);
-  }
-}
-
-TFileFingerprint TCommButtonMenu::Fingerprint() const {
-  TFileFingerprint fingerprint;
-  const std::int32_t counts[] = {PageCount(), ButtonCount()};
-  fingerprint.Add(counts, sizeof counts);
-  fingerprint.Add(FPages.data(), FPages.size() * sizeof(TCommPage));
-  fingerprint.Add(FButtons.data(), FButtons.size() * sizeof(TCommButton));
-  return fingerprint;
-}
-
-std::filesystem::path ExecutableDir(const char* argv0) {
-  const fs::path running = ExecutablePath(argv0), started = StartedPath(argv0);
-  std::error_code error;
-  // A link to the program: the folder the link lies in.
-  if (!running.empty() && !started.empty() && fs::equivalent(started, running, error)) {
-    fs::path folder = fs::canonical(started.parent_path(), error);
-    if (!error) return folder;
-  }
-  return running.parent_path();
-}
-
 void InitCommButtons(const std::filesystem::path& appDir) {
   ReleaseStore();
   // Never a folder relative to wherever the program happens to run.
-  if (appDir.empty()) throw EMenuError(MenuNoProgramFolder);
+  if (appDir.empty()) throw EMenuError(TMenuErrorCode::NoProgramFolder);
   InterfaceDir = appDir / "interface";
   CommButtonMenu = new TCommButtonMenu;
   Lock = std::make_unique<TFileLock>(MenuFile());
@@ -190,7 +140,7 @@ long MenuLockHolder() { return Lock && Lock->State() == TFileLock::TState::HeldE
 
 void EditCell(const TCellEdit& edit) {
   if (!CommButtonMenu || MenuReadOnly()) return;
-  if (!edit.FitsIn(*CommButtonMenu)) throw EMenuError(MenuRangeCheckError);
+  if (!edit.FitsIn(*CommButtonMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
   TCommButtonMenu::SetCell(CommButtonMenu->Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
   Edited = true;
   if (JournalFailed) return;
@@ -277,7 +227,7 @@ TSaveOutcome SaveCommButtons(TSaveChoices& choices) {
   fs::path target = MenuFile();
   if (FingerprintOfFile(target) != std::optional(OnDisk)) {
     if (!Edited) return {TKind::LeftAlone, {}, {}};
-    const std::string changed = EMenuError(MenuChangedOnDisk, target).what();
+    const std::string changed = EMenuError(TMenuErrorCode::ChangedOnDisk, target).what();
     switch (choices.MenuChangedOnDisk(target)) {
       case TSaveChoices::TOnChange::Overwrite: break;
       case TSaveChoices::TOnChange::SaveMineAsCopy:

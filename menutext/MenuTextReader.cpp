@@ -74,7 +74,7 @@ bool TMenuTextReader::Fill() {
       FBuffer.resize(FBuffer.size() * 2);
     FIn.read(FBuffer.data() + held, static_cast<std::streamsize>(FBuffer.size() - held));
     const auto got = static_cast<std::size_t>(FIn.gcount());
-    if (FIn.bad()) throw EMenuError(MenuStreamReadError);
+    if (FIn.bad()) throw EMenuError(TMenuErrorCode::StreamRead);
     if (got == 0) {
       FEnd = true;
       if (held == 0) break;

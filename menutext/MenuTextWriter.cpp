@@ -179,5 +179,5 @@ void TMenuTextWriter::Write(const TCommButtonMenu& menu) {
 
   Flush();
   FOut.flush();
-  if (!FOut) throw EMenuError(MenuStreamWriteError);
+  if (!FOut) throw EMenuError(TMenuErrorCode::StreamWrite);
 }

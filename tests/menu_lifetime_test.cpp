@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "ExecutablePath.h"
 #include "FileLock.h"
 #include "MenuBytes.h"
 #include "TestSupport.h"

@@ -58,7 +58,7 @@ std::ifstream OpenInput(const fs::path& path) {
   std::error_code error;
   std::ifstream in;
   if (fs::is_regular_file(path, error)) in.open(path, std::ios::binary);
-  if (!in.is_open()) throw EMenuError(MenuCannotOpenFile, path);
+  if (!in.is_open()) throw EMenuError(TMenuErrorCode::CannotOpenFile, path);
   return in;
 }
 
@@ -83,7 +83,7 @@ int Dump(const std::vector<std::string>& args) {
     return 0;
   }
   std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) throw EMenuError(MenuCannotCreateFile, args[1]);
+  if (!out.is_open()) throw EMenuError(TMenuErrorCode::CannotCreateFile, args[1]);
   try {
     TMenuTextWriter(out).Write(menu);
   } catch (const EMenuError& e) {
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   try {
     const int status = Run(argc, argv);
     std::cout.flush();
-    if (!std::cout) throw EMenuError(MenuStreamWriteError);
+    if (!std::cout) throw EMenuError(TMenuErrorCode::StreamWrite);
     return status;
   } catch (const EUsage& e) {
     std::cerr << Program << ": " << e.what() << " (see " << Program << " --help)\n";

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "Interruption.h"
+#include "MenuError.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool TApplication::TerminationRequested() const { return InterruptionRequested()
 
 void TApplication::ShowException(const std::exception& error) const {
   const QString message =
-      dynamic_cast<const std::bad_alloc*>(&error) ? QStringLiteral("Out of memory") : QString::fromUtf8(error.what());
+      dynamic_cast<const std::bad_alloc*>(&error) ? QString::fromStdString(MenuErrorText(TMenuErrorCode::OutOfMemory)) : QString::fromUtf8(error.what());
   const QString text = ErrorBoxText(message);
   // Also where the box cannot be seen.
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CommPanelButtons.h"
+#include "ExecutablePath.h"
 
 namespace {
 
