@@ -33,7 +33,6 @@
 
 #include "Application.h"
 #include "BenchDemo.h"
-#include "CellHistory.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
 #include "LargeMenu.h"
@@ -123,7 +122,7 @@ constexpr int HistoryRefill = 1000;
 // and the preview redrawn. When the history is used up, a thousand steps
 // more are made, untimed.
 void BM_Undo(benchmark::State& state) {
-  const TCellHistory& steps = *FrmMain->History;
+  const TMenuSession& steps = MenuSession;
   for (auto _ : state) {
     if (!steps.CanUndo()) {
       state.PauseTiming();
@@ -136,7 +135,7 @@ void BM_Undo(benchmark::State& state) {
 
 // A redo of it; steps to redo are made by untimed undos.
 void BM_Redo(benchmark::State& state) {
-  const TCellHistory& steps = *FrmMain->History;
+  const TMenuSession& steps = MenuSession;
   for (auto _ : state) {
     if (!steps.CanRedo()) {
       state.PauseTiming();
@@ -232,15 +231,15 @@ BENCHMARK(BM_SetCell);
 
 void BM_EditCell(benchmark::State& state) {
   const TCellEdit edit{WorstRow, AmericanVariant, CentreCell, 0, CentreButton()};
-  for (auto _ : state) EditCell(edit);
+  for (auto _ : state) MenuSession.EditCell(edit);
 }
 BENCHMARK(BM_EditCell);
 
 void BM_EditCellAndSyncJournal(benchmark::State& state) {
   const TCellEdit edit{WorstRow, AmericanVariant, CentreCell, 0, CentreButton()};
   for (auto _ : state) {
-    EditCell(edit);
-    SyncJournal();
+    MenuSession.EditCell(edit);
+    MenuSession.SyncJournal();
   }
 }
 BENCHMARK(BM_EditCellAndSyncJournal)->Unit(benchmark::kMicrosecond);
@@ -286,7 +285,7 @@ void Use(const TMenuFolder& menu) {
   if (FrmMain) {
     delete FrmMain;
     FrmMain = nullptr;
-    DiscardCommButtons();  // nothing is written into the folders
+    MenuSession.Release();  // nothing is written into the folders
   }
   FrmMain = new TFrmMain;
   FrmMain->FormCreate(menu.Dir);
@@ -354,6 +353,6 @@ int main(int argc, char** argv) {
 
   delete FrmMain;
   FrmMain = nullptr;
-  DiscardCommButtons();
+  MenuSession.Release();
   return 0;
 }

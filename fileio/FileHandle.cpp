@@ -25,3 +25,8 @@ TFileHandle OpenRegularFile(const std::filesystem::path& path) {
   }
   return file;
 }
+
+bool NothingAt(const std::filesystem::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}

@@ -37,3 +37,6 @@ class TFileHandle {
 // failure the handle is empty and errno keeps the system's reason for the
 // caller's own messages.
 TFileHandle OpenRegularFile(const std::filesystem::path& path);
+// Whether nothing at all is at the path, not even a link: the system says
+// that no such entry exists. A path that cannot be examined is not nothing.
+bool NothingAt(const std::filesystem::path& path);

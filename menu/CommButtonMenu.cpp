@@ -1,11 +1,13 @@
 // The menu store: the menu file's body (two counts, then the page records,
 // then the button records, exactly as they lie in memory), the default menu
 // built from the tables, and the menu file read and written whole.
+#include "CommButtonMenu.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <istream>
 #include <limits>
@@ -14,7 +16,6 @@
 #include <ostream>
 #include <string>
 
-#include "CommButtonMenu.h"
 #include "FileHandle.h"
 #include "FileReadBuf.h"
 #include "IdLookups.h"
@@ -223,16 +224,6 @@ void TCommButtonMenu::BuildDefault(const std::filesystem::path& layoutFile) {
         for (int slot = 0; slot < SlotCount; ++slot) page.Cells[variant][cell][slot] = page.Cells[0][cell][slot];
   }
 }
-
-namespace {
-
-// Nothing at all at the path: not even a link.
-bool NothingAt(const std::filesystem::path& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
-
-}  // namespace
 
 TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path) {
   const TFileHandle file = OpenRegularFile(path);

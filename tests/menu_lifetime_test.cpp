@@ -32,22 +32,19 @@ constexpr char Layout[] =
 class MenuLifetime : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::ResetLayout();
-    DropStore();
     fs::create_directory(Interface());
     setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
   }
-  void TearDown() override {
-    DropStore();
-    test::ResetLayout();
-  }
+  void TearDown() override { test::ResetLayout(); }
 
   // A new run of the program: nothing read yet, no store.
-  void NewRun() {
-    DropStore();
-    test::ResetLayout();
+  void NewRun() { session_.Release(); }
+  void Start() { session_.Start(game_.Path()); }
+  TSaveOutcome Done() {
+    TSaveChoices nobody;
+    return session_.Done(nobody);
   }
-  static void DropStore() { delete std::exchange(CommButtonMenu, nullptr); }
+  TCommButtonMenu* Menu() const { return session_.Menu(); }
 
   fs::path Interface() const { return game_ / "interface"; }
   fs::path MenuFile() const { return Interface() / "CommButtons.dat"; }
@@ -69,6 +66,7 @@ class MenuLifetime : public ::testing::Test {
   fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
 
   TempDir game_, state_;
+  TMenuSession session_;
 };
 
 }  // namespace
@@ -79,41 +77,41 @@ TEST_F(MenuLifetime, FirstRunLeavesTheDefaultMenuBehind) {
   ASSERT_EQ(expected.size(), 41503u);
   test::ResetLayout();
 
-  InitCommButtons(game_.Path());
-  EXPECT_EQ(InterfaceDir, Interface());
-  ASSERT_NE(CommButtonMenu, nullptr);
-  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
-  EXPECT_EQ(CommButtonMenu->ButtonCount(), 239);
+  Start();
+  EXPECT_EQ(session_.InterfaceDir(), Interface());
+  ASSERT_NE(Menu(), nullptr);
+  EXPECT_EQ(Menu()->PageCount(), 68);
+  EXPECT_EQ(Menu()->ButtonCount(), 239);
   EXPECT_TRUE(LayoutLoaded);
   EXPECT_FALSE(fs::exists(MenuFile())) << "nothing is written before the exit";
 
-  DoneCommButtons();
-  EXPECT_EQ(CommButtonMenu, nullptr);
+  Done();
+  EXPECT_EQ(Menu(), nullptr);
   EXPECT_EQ(test::ReadFile(MenuFile()), expected);
   EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
 
   // The next run reads the file and does not need the layout list.
   NewRun();
   fs::remove(Interface() / "Buttons.txt");
-  InitCommButtons(game_.Path());
+  Start();
   EXPECT_FALSE(LayoutLoaded);
-  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
-  EXPECT_EQ(CommButtonMenu->ButtonCount(), 239);
-  DoneCommButtons();
+  EXPECT_EQ(Menu()->PageCount(), 68);
+  EXPECT_EQ(Menu()->ButtonCount(), 239);
+  Done();
   EXPECT_EQ(test::ReadFile(MenuFile()), expected);
 }
 
 TEST_F(MenuLifetime, UneditedFileIsRewrittenByteForByteAndEditsReachIt) {
   const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 1);
   test::WriteFile(MenuFile(), file);
-  InitCommButtons(game_.Path());
-  DoneCommButtons();
+  Start();
+  Done();
   EXPECT_EQ(test::ReadFile(MenuFile()), file);
 
   NewRun();
-  InitCommButtons(game_.Path());
-  CommButtonMenu->Pages(0).Cells[2][4][1] = 0x0203;
-  DoneCommButtons();
+  Start();
+  Menu()->Pages(0).Cells[2][4][1] = 0x0203;
+  Done();
   std::string edited = file;
   edited[8 + 55 + 2 * 36 + 4 * 4 + 2] = 0x03;
   edited[8 + 55 + 2 * 36 + 4 * 4 + 3] = 0x02;
@@ -122,8 +120,8 @@ TEST_F(MenuLifetime, UneditedFileIsRewrittenByteForByteAndEditsReachIt) {
   // Bytes after the last record are not written back.
   NewRun();
   test::WriteFile(MenuFile(), file + "tail");
-  InitCommButtons(game_.Path());
-  DoneCommButtons();
+  Start();
+  Done();
   EXPECT_EQ(test::ReadFile(MenuFile()), file);
   EXPECT_EQ(test::Listing(Interface()), "CommButtons.dat;");
 }
@@ -131,10 +129,10 @@ TEST_F(MenuLifetime, UneditedFileIsRewrittenByteForByteAndEditsReachIt) {
 TEST_F(MenuLifetime, EightZeroBytesStayAnEmptyMenu) {
   test::WriteFile(MenuFile(), std::string(8, '\0'));
   WriteLayout();
-  InitCommButtons(game_.Path());
-  EXPECT_EQ(CommButtonMenu->PageCount(), 0);
+  Start();
+  EXPECT_EQ(Menu()->PageCount(), 0);
   EXPECT_FALSE(LayoutLoaded);
-  DoneCommButtons();
+  Done();
   EXPECT_EQ(test::ReadFile(MenuFile()), std::string(8, '\0'));
 }
 
@@ -142,12 +140,12 @@ TEST_F(MenuLifetime, FolderNamedLikeTheMenuFileCountsAsNoFileAndIsLeftAlone) {
   WriteLayout();
   fs::create_directory(MenuFile());
   test::WriteFile(MenuFile() / "inside", "kept");
-  InitCommButtons(game_.Path());
-  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
-  const TSaveOutcome outcome = DoneCommButtons();
+  Start();
+  EXPECT_EQ(Menu()->PageCount(), 68);
+  const TSaveOutcome outcome = Done();
   EXPECT_EQ(outcome.Kind, TSaveOutcome::TKind::Failed);
   EXPECT_EQ(outcome.Error, "Cannot create file " + MenuFile().string());
-  EXPECT_EQ(CommButtonMenu, nullptr) << "the store is released after a failed save too";
+  EXPECT_EQ(Menu(), nullptr) << "the store is released after a failed save too";
   EXPECT_TRUE(fs::is_directory(MenuFile()));
   EXPECT_EQ(test::ReadFile(MenuFile() / "inside"), "kept");
   EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
@@ -156,9 +154,9 @@ TEST_F(MenuLifetime, FolderNamedLikeTheMenuFileCountsAsNoFileAndIsLeftAlone) {
 TEST_F(MenuLifetime, PipeNamedLikeTheMenuFileCountsAsNoFile) {
   WriteLayout();
   ASSERT_EQ(::mkfifo(MenuFile().c_str(), 0644), 0);
-  InitCommButtons(game_.Path());
-  EXPECT_EQ(CommButtonMenu->PageCount(), 68);
-  DoneCommButtons();
+  Start();
+  EXPECT_EQ(Menu()->PageCount(), 68);
+  Done();
   EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
 }
 
@@ -166,9 +164,9 @@ TEST_F(MenuLifetime, InterfaceFolderRemovedWhileRunningIsCreatedAgainWithItsPare
   const fs::path app = game_ / "Game" / "App";
   fs::create_directories(app / "interface");
   test::WriteFile(app / "interface" / "Buttons.txt", Layout);
-  InitCommButtons(app);
+  session_.Start(app);
   fs::remove_all(game_ / "Game");
-  DoneCommButtons();
+  Done();
   EXPECT_EQ(test::ReadFile(app / "interface" / "CommButtons.dat"), DefaultBytes());
   EXPECT_EQ(test::Listing(app / "interface"), "CommButtons.dat;");
 }
@@ -195,12 +193,12 @@ TEST_F(MenuLifetime, FailedBuildSkipsTheSaveSoThatALaterRunBuildsTheDefault) {
     if (!c.removeInterface) fs::create_directory(Interface());
     if (c.layout) test::WriteFile(Interface() / "Buttons.txt", c.layout);
 
-    EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), c.error);
-    ASSERT_NE(CommButtonMenu, nullptr) << "the store exists from step 2 on";
-    EXPECT_EQ(CommButtonMenu->PageCount(), 0);
-    EXPECT_EQ(CommButtonMenu->ButtonCount(), 0);
-    EXPECT_NO_THROW(DoneCommButtons());
-    EXPECT_EQ(CommButtonMenu, nullptr);
+    EXPECT_EQ(test::ErrorText([&] { Start(); }), c.error);
+    ASSERT_NE(Menu(), nullptr) << "the store exists from step 2 on";
+    EXPECT_EQ(Menu()->PageCount(), 0);
+    EXPECT_EQ(Menu()->ButtonCount(), 0);
+    EXPECT_NO_THROW(Done());
+    EXPECT_EQ(Menu(), nullptr);
     EXPECT_FALSE(fs::exists(MenuFile())) << "no empty menu is left behind";
     EXPECT_EQ(fs::exists(Interface()), !c.removeInterface);
 
@@ -208,8 +206,8 @@ TEST_F(MenuLifetime, FailedBuildSkipsTheSaveSoThatALaterRunBuildsTheDefault) {
     NewRun();
     fs::create_directories(Interface());
     WriteLayout();
-    InitCommButtons(game_.Path());
-    DoneCommButtons();
+    Start();
+    Done();
     EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
     fs::remove(MenuFile());
   }
@@ -234,12 +232,12 @@ TEST_F(MenuLifetime, FailedLoadSkipsTheSaveAndLeavesTheFileAsItWas) {
     NewRun();
     WriteLayout();
     test::WriteFile(MenuFile(), c.file);
-    EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), c.error);
-    ASSERT_NE(CommButtonMenu, nullptr);
-    EXPECT_EQ(CommButtonMenu->PageCount(), c.pages);
-    EXPECT_EQ(CommButtonMenu->ButtonCount(), c.buttons);
+    EXPECT_EQ(test::ErrorText([&] { Start(); }), c.error);
+    ASSERT_NE(Menu(), nullptr);
+    EXPECT_EQ(Menu()->PageCount(), c.pages);
+    EXPECT_EQ(Menu()->ButtonCount(), c.buttons);
     EXPECT_FALSE(LayoutLoaded) << "a damaged file is not replaced by the default";
-    EXPECT_NO_THROW(DoneCommButtons());
+    EXPECT_NO_THROW(Done());
     EXPECT_EQ(test::ReadFile(MenuFile()), c.file);
     EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
   }
@@ -253,10 +251,10 @@ TEST_F(MenuLifetime, FileThatCannotBeOpenedIsReportedAndKept) {
   if (!test::AccessCanBeRefused(MenuFile())) GTEST_SKIP() << "no unprivileged user to refuse access to";
   const std::string result = test::InChild([&] {
     if (!test::DropPrivileges()) return std::string("cannot drop privileges");
-    std::string seen = test::ErrorText([&] { InitCommButtons(game_.Path()); });
-    if (!CommButtonMenu) return seen + "; no store";
-    seen += "; " + std::to_string(CommButtonMenu->PageCount()) + " " + std::to_string(CommButtonMenu->ButtonCount());
-    seen += "; " + DoneCommButtons().Error;
+    std::string seen = test::ErrorText([&] { Start(); });
+    if (!Menu()) return seen + "; no store";
+    seen += "; " + std::to_string(Menu()->PageCount()) + " " + std::to_string(Menu()->ButtonCount());
+    seen += "; " + Done().Error;
     return seen;
   });
   EXPECT_EQ(result, "Cannot open file " + MenuFile().string() + "; 0 0; ");
@@ -272,9 +270,9 @@ TEST_F(MenuLifetime, FolderThatRefusesTheNewFileFailsWithCannotCreate) {
   fs::permissions(Interface(), fs::perms(0555));
   const std::string result = test::InChild([&] {
     if (!test::DropPrivileges()) return std::string("cannot drop privileges");
-    InitCommButtons(game_.Path());
-    const std::string error = DoneCommButtons().Error;
-    return error + (CommButtonMenu ? "; store kept" : "");
+    Start();
+    const std::string error = Done().Error;
+    return error + (Menu() ? "; store kept" : "");
   });
   fs::permissions(Interface(), fs::perms(0755));
   EXPECT_EQ(result, "Cannot create file " + MenuFile().string());
@@ -291,10 +289,10 @@ TEST_F(MenuLifetime, FullDiskLeavesThePreviousFileExactlyAsItWas) {
     SCOPED_TRACE(room);
     test::WriteFile(MenuFile(), previous);
     const std::string result = test::InChild([&] {
-      InitCommButtons(game_.Path());
+      Start();
       test::LimitFileSize(room, true);
-      const std::string error = DoneCommButtons().Error;
-      return error + (CommButtonMenu ? "; store kept" : "");
+      const std::string error = Done().Error;
+      return error + (Menu() ? "; store kept" : "");
     });
     EXPECT_EQ(result, "Stream write error");
     EXPECT_EQ(test::ReadFile(MenuFile()), previous);
@@ -306,9 +304,9 @@ TEST_F(MenuLifetime, ProcessKilledDuringTheSaveLeavesThePreviousFile) {
   const std::string previous = Header(200, 0) + Noise(200 * 199, 6) + "tail";
   test::WriteFile(MenuFile(), previous);
   const std::string result = test::InChild([&] {
-    InitCommButtons(game_.Path());
+    Start();
     test::LimitFileSize(20000, false);  // SIGXFSZ ends the process in the middle of the write
-    DoneCommButtons();
+    Done();
     return std::string("not killed");
   });
   EXPECT_EQ(result, "signal " + std::to_string(SIGXFSZ));
@@ -345,60 +343,69 @@ TEST_F(MenuLifetime, SaveToFileReplacesOnlyWhenComplete) {
 TEST_F(MenuLifetime, EditsAreJournalledUntilTheSave) {
   const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 8);
   test::WriteFile(MenuFile(), file);
-  InitCommButtons(game_.Path());
-  EXPECT_FALSE(MenuEdited());
-  EXPECT_EQ(test::ErrorText([] { EditCell({3, 0, 0, 0, 1}); }), "Range check error");
+  Start();
+  EXPECT_FALSE(session_.Edited());
+  EXPECT_EQ(test::ErrorText([&] { session_.EditCell({3, 0, 0, 0, 1}); }), "Range check error");
   const std::vector<TCellEdit> edits = {{0, 1, 2, 1, 5}, {2, 3, 8, 0, 0}};
-  for (const TCellEdit& edit : edits) EditCell(edit);
-  EXPECT_TRUE(MenuEdited());
+  for (const TCellEdit& edit : edits) session_.EditCell(edit);
+  EXPECT_TRUE(session_.Edited());
   const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->Edits, edits);
   EXPECT_EQ(journal->Header.MenuFile, MenuFile().string());
   EXPECT_EQ(journal->Header.Start, FingerprintOfFile(MenuFile()));
-  const std::string saved = Save(*CommButtonMenu);
-  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::Saved);
+  const std::string saved = Save(*Menu());
+  EXPECT_EQ(Done().Kind, TSaveOutcome::TKind::Saved);
   EXPECT_EQ(test::ReadFile(MenuFile()), saved);
   EXPECT_FALSE(fs::exists(Journal()));
 
   NewRun();
   const TFileLock other(MenuFile());
-  InitCommButtons(game_.Path());
-  EXPECT_TRUE(MenuReadOnly());
-  EXPECT_EQ(MenuLockHolder(), ::getpid());
-  EditCell(edits[0]);
-  EXPECT_FALSE(MenuEdited());
+  Start();
+  EXPECT_TRUE(session_.ReadOnly());
+  EXPECT_EQ(session_.LockHolder(), ::getpid());
+  session_.EditCell(edits[0]);
+  EXPECT_FALSE(session_.Edited());
   EXPECT_FALSE(fs::exists(Journal()));
-  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
+  EXPECT_EQ(Done().Kind, TSaveOutcome::TKind::NotSaved);
 }
 
 // Every edit undone: nothing is unsaved, the journal goes, and a menu file
 // changed on disk is left alone as after a run without edits. The next edit
 // starts a journal anew; a number that names no button, as an undone edit of
-// a damaged cell puts back, is journalled as it is.
+// a damaged cell puts back, is journalled as it is. A redo leaves the clean
+// point again.
 TEST_F(MenuLifetime, EditsUndoneLeaveNothingUnsaved) {
   const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 4);
   test::WriteFile(MenuFile(), file);
-  InitCommButtons(game_.Path());
-  EditCell({1, 2, 3, 0, 4});
+  Start();
+  const TCommPage before = Menu()->Pages(1);
+  session_.Assign({1, 2, 3, 0, 4});
+  EXPECT_EQ(+Menu()->Pages(1).Cells[2][3][0], 4);
   ASSERT_TRUE(fs::exists(Journal()));
-  MenuEditsUndone();
-  EXPECT_FALSE(MenuEdited());
+  session_.Undo();
+  EXPECT_EQ(std::memcmp(&Menu()->Pages(1), &before, sizeof before), 0);
+  EXPECT_FALSE(session_.Edited());
   EXPECT_FALSE(fs::exists(Journal()));
+  session_.Redo();
+  EXPECT_TRUE(session_.Edited());
+  EXPECT_EQ(+Menu()->Pages(1).Cells[2][3][0], 4);
+  session_.Undo();
 
   const TCellEdit damaged{0, 0, 0, 1, -2};
-  EditCell(damaged);
-  EXPECT_TRUE(MenuEdited());
+  session_.Assign(damaged);
+  EXPECT_TRUE(session_.Edited());
   const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
   ASSERT_TRUE(journal);
   EXPECT_EQ(journal->Edits, std::vector<TCellEdit>{damaged});
   EXPECT_EQ(journal->Header.Start, FingerprintOfFile(MenuFile()));
 
-  MenuEditsUndone();
+  session_.Undo();
+  EXPECT_FALSE(session_.Edited());
   const std::string theirs = Header(0, 0);
   test::WriteFile(MenuFile(), theirs);
   TSaveChoices nobody;
-  EXPECT_EQ(SaveCommButtons(nobody).Kind, TSaveOutcome::TKind::LeftAlone);
+  EXPECT_EQ(session_.Save(nobody).Kind, TSaveOutcome::TKind::LeftAlone);
   EXPECT_EQ(test::ReadFile(MenuFile()), theirs);
 }
 
@@ -430,17 +437,17 @@ TEST_F(MenuLifetime, RecoveredEditsComeOnlyFromThisFilesJournal) {
     std::string bytes = JournalHeaderBytes(c.header);
     for (const TCellEdit& edit : c.edits) bytes += JournalRecordBytes(edit);
     test::WriteFile(Journal(), bytes);
-    InitCommButtons(game_.Path());
-    const std::optional<TRecoveredEdits> found = FindRecoveredEdits();
+    Start();
+    const std::optional<TRecoveredEdits> found = session_.FindRecoveredEdits();
     ASSERT_EQ(found.has_value(), c.offered);
     EXPECT_EQ(fs::exists(Journal()), c.kept);
     if (!found) continue;
     EXPECT_EQ(found->Edits, std::vector<TCellEdit>{fits});
     EXPECT_EQ(found->SameFile, c.sameFile);
     if (c.sameFile) {
-      RestoreEdits(*found);
-      EXPECT_EQ(+CommButtonMenu->Pages(2).Cells[1][4][1], 5);
-      DoneCommButtons();
+      session_.RestoreEdits(*found);
+      EXPECT_EQ(+Menu()->Pages(2).Cells[1][4][1], 5);
+      Done();
       std::string edited = file;
       edited.replace(8 + 2 * 199 + 55 + 36 * 1 + 4 * 4 + 2 * 1, 2, std::string("\x05\0", 2));
       EXPECT_EQ(test::ReadFile(MenuFile()), edited);
@@ -455,9 +462,9 @@ TEST_F(MenuLifetime, RecoveredEditsComeOnlyFromThisFilesJournal) {
 TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedIsAnError) {
   WriteLayout();
   fs::create_symlink(game_ / "unmounted" / "CommButtons.dat", MenuFile());
-  EXPECT_EQ(test::ErrorText([&] { InitCommButtons(game_.Path()); }), "Cannot open file " + MenuFile().string());
-  EXPECT_TRUE(MenuReadOnly());
-  EXPECT_EQ(DoneCommButtons().Kind, TSaveOutcome::TKind::NotSaved);
+  EXPECT_EQ(test::ErrorText([&] { Start(); }), "Cannot open file " + MenuFile().string());
+  EXPECT_TRUE(session_.ReadOnly());
+  EXPECT_EQ(Done().Kind, TSaveOutcome::TKind::NotSaved);
   EXPECT_TRUE(fs::is_symlink(MenuFile()));
   EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
 
@@ -467,22 +474,22 @@ TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedIsAnError) {
   fs::permissions(Interface(), fs::perms(0744));
   const std::string result = test::InChild([&] {
     if (!test::DropPrivileges()) return std::string("cannot drop privileges");
-    return test::ErrorText([&] { InitCommButtons(game_.Path()); });
+    return test::ErrorText([&] { Start(); });
   });
   fs::permissions(Interface(), fs::perms(0755));
   EXPECT_EQ(result, "Cannot open file " + MenuFile().string());
 }
 
 TEST_F(MenuLifetime, DoneWithoutAStoreDoesNothing) {
-  EXPECT_NO_THROW(DoneCommButtons());
+  EXPECT_NO_THROW(Done());
   EXPECT_EQ(test::Listing(Interface()), "");
 }
 
 TEST_F(MenuLifetime, UnknownProgramFolderIsAnErrorAndNoStore) {
-  EXPECT_EQ(test::ErrorText([] { InitCommButtons({}); }), "Cannot find the program's folder");
-  EXPECT_EQ(CommButtonMenu, nullptr);
+  EXPECT_EQ(test::ErrorText([&] { session_.Start({}); }), "Cannot find the program's folder");
+  EXPECT_EQ(Menu(), nullptr);
   EXPECT_FALSE(LayoutLoaded);
-  EXPECT_NO_THROW(DoneCommButtons());
+  EXPECT_NO_THROW(Done());
   EXPECT_EQ(test::Listing(Interface()), "");
 }
 

@@ -18,7 +18,6 @@
 #include "Application.h"
 #include "Artwork.h"
 #include "ButtonThumbnailDelegate.h"
-#include "CellHistory.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "IconSheet.h"
@@ -52,9 +51,6 @@ int CellAt(QPoint at) {
 
 TFrmMain::TFrmMain(QWidget* parent)
     : QWidget(parent),
-      History(std::make_unique<TCellHistory>(
-          [this](const TCellEdit& edit) { AssignCell(edit.Page, edit.Variant, edit.Cell, edit.Slot, edit.Button); },
-          [this](int page) { ShowPage(page); })),
       FButtonIconModel(new TIconListModel(PngImageListAmer, this)),
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
@@ -66,13 +62,18 @@ TFrmMain::TFrmMain(QWidget* parent)
   ButtonListView->setModel(FThumbnails);
   FJournalSync->setSingleShot(true);
   FJournalSync->setInterval(JournalSyncDelayMs);
-  connect(FJournalSync, &QTimer::timeout, this, [] { SyncJournal(); });
+  connect(FJournalSync, &QTimer::timeout, this, [] { MenuSession.SyncJournal(); });
+  MenuSession.CellChanged = [this](const TCellEdit& edit) { CellChanged(edit); };
+  MenuSession.ShowPage = [this](int page) { ShowPage(page); };
   DecorateControls();
   ConnectHandlers();
   CreateActions();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+  MenuSession.CellChanged = nullptr;
+  MenuSession.ShowPage = nullptr;
+}
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
@@ -228,18 +229,18 @@ void TFrmMain::UpdateCaption() {
   // The marker in front: a caption that ends in the application's title
   // gets no second one from the window system.
   QString caption = QStringLiteral("[*] Tavrin v" TAVRIN_VERSION);
-  if (CommButtonMenu && MenuReadOnly()) caption += QStringLiteral(" (read-only)");
+  if (CommButtonMenu && MenuSession.ReadOnly()) caption += QStringLiteral(" (read-only)");
   setWindowTitle(caption);
-  setWindowModified(CommButtonMenu && MenuEdited());
+  setWindowModified(MenuSession.Edited());
 }
 
 void TFrmMain::CheckMenuFile() {
   const TMenuQuestions questions(this);
-  if (MenuReadOnly())
+  if (MenuSession.ReadOnly())
     questions.TellReadOnly();
   else
     questions.OfferRecoveredEdits();
-  History->FollowStore();  // restored edits are unsaved, and no step undoes them
+  MenuSession.FollowStore();  // restored edits are unsaved, and no step undoes them
 }
 
 void TFrmMain::LoadButtonIcons() {
@@ -288,7 +289,7 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   const int cell = CellAt({X, Y});
   if (cell < 0) return;
   const int slot = Button == Qt::LeftButton ? 0 : 1;
-  History->Assign({page, Sender->Tag, cell, slot, value});
+  MenuSession.Assign({page, Sender->Tag, cell, slot, value});
 }
 
 int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
@@ -296,14 +297,14 @@ int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
 }
 
 void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, int, bool& Accept) {
-  Accept = SelectedRow(PageList) >= 0 && !MenuReadOnly();
+  Accept = SelectedRow(PageList) >= 0 && !MenuSession.ReadOnly();
 }
 
 void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y) {
   const int page = SelectedRow(PageList), cell = CellAt({X, Y});
   if (page < 0 || cell < 0) return;
   const int slot = X % IconSize < SlotOffset ? 0 : 1;
-  History->Assign({page, Sender->Tag, cell, slot, Button});
+  MenuSession.Assign({page, Sender->Tag, cell, slot, Button});
 }
 
 void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event) {
@@ -316,7 +317,7 @@ void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent&
 
 void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   const int page = SelectedRow(PageList), cell = CellAt(At), variant = Sender->Tag;
-  if (page < 0 || cell < 0 || MenuReadOnly()) return;
+  if (page < 0 || cell < 0 || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
   const TCommPage& p = CommButtonMenu->Pages(page);
   const bool filled[SlotCount] = {p.Cells[variant][cell][0] != 0, p.Cells[variant][cell][1] != 0};
@@ -328,9 +329,9 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
 
 void TFrmMain::ClearSlots(int slot) {
   if (slot < 0)
-    History->ClearCell(FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell);
+    MenuSession.ClearCell(FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell);
   else
-    History->Assign({FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell, slot, 0});
+    MenuSession.Assign({FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell, slot, 0});
 }
 
 void TFrmMain::ActionCellMenuExecute() {
@@ -340,18 +341,18 @@ void TFrmMain::ActionCellMenuExecute() {
 
 void TFrmMain::ActionUndoExecute() {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
-  History->Undo();
+  MenuSession.Undo();
 }
 
 void TFrmMain::ActionRedoExecute() {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
-  History->Redo();
+  MenuSession.Redo();
 }
 
 void TFrmMain::ActionSaveExecute() {
   // The history's clean state and the caption follow what the save did.
   const auto follow = qScopeGuard([this] {
-    History->FollowStore();
+    MenuSession.FollowStore();
     UpdateCaption();
   });
   TMenuQuestions questions(this);
@@ -362,14 +363,10 @@ void TFrmMain::ActionSaveExecute() {
         QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(outcome.Copy.string())));
 }
 
-void TFrmMain::AssignCell(int page, int variant, int cell, int slot, int button) {
-  // Redrawn also when the journal fails: the cell is set all the same.
-  const auto redraw = qScopeGuard([&] {
-    if (page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(page), variant);
-    UpdateCaption();
-  });
+void TFrmMain::CellChanged(const TCellEdit& edit) {
   FJournalSync->start();
-  EditCell({page, variant, cell, slot, button});
+  if (edit.Page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+  UpdateCaption();
 }
 
 void TFrmMain::ShowPage(int page) {

@@ -19,7 +19,6 @@ class QHelpEvent;
 class QMenu;
 class QPainter;
 class QTimer;
-class TCellHistory;
 class TIconListModel;
 class TMenuListModel;
 
@@ -41,10 +40,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The window's caption: the program and its version, whether the run is
   // read-only, and (Qt's modified marker) whether it has unsaved edits.
   void UpdateCaption();
-  // Every change of a cell goes through here, those undone and redone too:
-  // the store and its recovery journal (EditCell), then the preview, when it
-  // shows the page, and the caption. Nothing changes in a read-only run.
-  void AssignCell(int page, int variant, int cell, int slot, int button);
+  // After every change of a cell, those undone and redone too: the preview,
+  // when it shows the page, the caption, and the journal flushed soon.
+  void CellChanged(const TCellEdit& edit);
   // Brings the page into view: the "Pages" tab, the page chosen in PageList.
   void ShowPage(int page);
 
@@ -82,8 +80,6 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The sheets being cut ahead (main); LoadButtonIcons takes their images
   // when they are those of AppDir, and cuts the sheets itself otherwise.
   std::unique_ptr<TIconPreload> IconPreload;
-  // The undo history of the cell assignments.
-  const std::unique_ptr<TCellHistory> History;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

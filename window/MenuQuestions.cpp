@@ -58,8 +58,8 @@ TSaveChoices::TOnFailure TMenuQuestions::SaveFailed(const TFailure& failure) {
 }
 
 void TMenuQuestions::TellReadOnly() const {
-  if (!MenuReadOnly() || !CommButtonMenu) return;
-  const long holder = MenuLockHolder();
+  if (!MenuSession.ReadOnly() || !CommButtonMenu) return;
+  const long holder = MenuSession.LockHolder();
   const QString who =
       holder > 0 ? QStringLiteral("another Tavrin (process %1)").arg(holder) : QStringLiteral("another Tavrin");
   QMessageBox box(
@@ -71,7 +71,7 @@ void TMenuQuestions::TellReadOnly() const {
 }
 
 void TMenuQuestions::OfferRecoveredEdits() const {
-  const std::optional<TRecoveredEdits> found = FindRecoveredEdits();
+  const std::optional<TRecoveredEdits> found = MenuSession.FindRecoveredEdits();
   if (!found) return;
   const qsizetype count = static_cast<qsizetype>(found->Edits.size());
   const QString edits =
@@ -94,15 +94,15 @@ void TMenuQuestions::OfferRecoveredEdits() const {
   box.exec();
   if (NobodyToAsk()) return;  // the journal stays for the next start
   if (box.clickedButton() == discard) {
-    DiscardRecoveredEdits(*found);
+    MenuSession.DiscardRecoveredEdits(*found);
   } else if (box.clickedButton() == keep) {
     // A failure is shown, and the start-up goes on.
     Application()->Guarded([&] {
       if (found->SameFile) {
-        RestoreEdits(*found);
+        MenuSession.RestoreEdits(*found);
         return;
       }
-      const std::filesystem::path copy = SaveRecoveredEditsAsCopy(*found);
+      const std::filesystem::path copy = MenuSession.SaveRecoveredEditsAsCopy(*found);
       QMessageBox::information(FParent, Application()->Title(),
                                QStringLiteral("The edits were saved to %1.").arg(Native(copy)));
     });

@@ -50,7 +50,7 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::uniq
   // A start-up that a signal stopped leaves a store that is not yet the
   // user's menu.
   if (interrupted) {
-    DiscardCommButtons();
+    MenuSession.Release();
     return 0;
   }
   TMenuQuestions questions;

@@ -1,0 +1,49 @@
+// The undo history of the cell assignments: one step per assignment (a whole
+// cell emptied at once is one step), holding the numbers of its slots before
+// and after and nothing else, 16 bytes, so that the whole run's history can
+// be kept. (Qt's QUndoStack takes over 150 bytes a step, one command object
+// and its private part each.) The session applies the steps; the history
+// only keeps them, and its clean point: the step count at which the store
+// holds what the menu file held when it was last read or written.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "CommRecords.h"
+
+class TCellHistory {
+ public:
+  using TValues = std::array<std::int16_t, SlotCount>;
+  struct TStep {
+    std::int32_t Page;
+    std::uint8_t Variant, Cell, Slots;  // Slots: bit s for slot s
+    TValues Before, After;
+  };
+
+  // A new step, done: the steps that were undone go, and with them a clean
+  // point that lay among them.
+  void Push(const TStep& step);
+  bool CanUndo() const { return FDone > 0; }
+  bool CanRedo() const { return FDone < FSteps.size(); }
+  // The step to undo or redo, counted as undone or redone; null when there
+  // is none.
+  const TStep* Undo();
+  const TStep* Redo();
+
+  // Whether the steps done lead back to the clean point.
+  bool AtCleanPoint() const { return FClean == FDone; }
+  // After a save, or the offer of a journal's edits at start: the clean
+  // point is here when the store holds no unsaved edits, and nowhere until
+  // the next save when it holds some that no step knows (edits restored at
+  // start). A failed save leaves both as they were.
+  void FollowStore(bool edited);
+
+ private:
+  std::deque<TStep> FSteps;           // grows by blocks, never copied whole
+  std::size_t FDone = 0;              // the steps done; those after it are undone
+  std::optional<std::size_t> FClean;  // the clean point, if any step count reaches it
+};
