@@ -51,6 +51,10 @@ std::string Facl(const std::string& program, const std::vector<std::string>& arg
   return run.Out;
 }
 
+// A security.capability value: bit 10 (binding a low port) in a version 2
+// capability set, little-endian.
+const std::string FileCapability("\0\0\0\2\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+
 mode_t Mode(const fs::path& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -178,8 +182,6 @@ TEST(SaveFile, KeepsTheModeTheGroupAndTheLinks) {
 TEST(SaveFile, KeepsTheExtendedAttributesAndTheAcl) {
   std::string large(2048, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
-  // Bits 10 (binding a low port) of a version 2 capability set, little-endian.
-  const std::string capability("\0\0\0\2\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
   const struct {
     const char* what;
     fs::perms mode;
@@ -198,7 +200,7 @@ TEST(SaveFile, KeepsTheExtendedAttributesAndTheAcl) {
        {{"user.tavrin.zeroed", std::string(1, '\0')}},
        "u:65534:r,g:65534:rw",
        ""},
-      {"a file capability", fs::perms(0755), {{"security.capability", capability}}, "", ""},
+      {"a file capability", fs::perms(0755), {{"security.capability", FileCapability}}, "", ""},
       {"no ACL in a folder with a default ACL", fs::perms(0640), {}, "", "u:65534:rw"},
   };
   for (const auto& c : cases) {
@@ -226,6 +228,31 @@ TEST(SaveFile, KeepsTheExtendedAttributesAndTheAcl) {
     EXPECT_EQ(Attributes(target), attributes);
     EXPECT_EQ(Facl("getfacl", {"-n", "--omit-header", target}), acl);
   }
+}
+
+// An attribute the user may not set (a file capability) or not even see (a
+// trusted one) is passed over; the save goes on and keeps the others.
+TEST(SaveFile, PassesOverAttributesTheUserMayNotSet) {
+  test::TempDir dir;
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  const fs::path target = dir / "menu.dat";
+  test::WriteFile(target, "old");
+  ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  const std::map<std::string, std::string> kept = {{"user.tavrin", std::string("\0kept", 5)}};
+  ASSERT_EQ(::setxattr(target.c_str(), "user.tavrin", "\0kept", 5, 0), 0);
+  for (const char* name : {"security.capability", "trusted.tavrin"})
+    ASSERT_EQ(::setxattr(target.c_str(), name, FileCapability.data(), FileCapability.size(), 0), 0) << name;
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    TSaveFile file(target);
+    if (!file.IsOpen()) return std::string("not opened: ") + std::strerror(errno);
+    file.Stream() << "new";
+    return std::string(file.Commit() == TSaveFile::TCommit::Done ? "saved" : "not saved");
+  });
+  EXPECT_EQ(result, "saved");
+  EXPECT_EQ(test::ReadFile(target), "new");
+  EXPECT_EQ(Attributes(target), kept);
 }
 
 // For a user whom the modes bind: a file the user may not write is not
