@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ranges>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -50,7 +51,8 @@ std::vector<std::string> AttributeNames(int fd) {
   const ssize_t size = ::flistxattr(fd, list.data(), list.size());
   list.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<std::string> names;
-  for (std::size_t at = 0; at < list.size(); at = list.find('\0', at) + 1) names.emplace_back(list.c_str() + at);
+  for (const auto name : std::views::split(list, '\0'))
+    if (!name.empty()) names.emplace_back(name.begin(), name.end());
   return names;
 }
 

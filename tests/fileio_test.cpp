@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,10 +35,12 @@ std::map<std::string, std::string> Attributes(const fs::path& path) {
   std::map<std::string, std::string> attributes;
   std::string names(XATTR_LIST_MAX, '\0');
   const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
-  for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size); at = names.find('\0', at) + 1) {
-    const char* name = names.c_str() + at;
+  names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  for (const auto part : std::views::split(names, '\0')) {
+    const std::string name(part.begin(), part.end());
+    if (name.empty()) continue;
     std::string value(XATTR_SIZE_MAX, '\0');
-    const ssize_t length = ::getxattr(path.c_str(), name, value.data(), value.size());
+    const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
     value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
     attributes[name] = value;
   }
