@@ -2,14 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <ranges>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +44,32 @@ void CopyOwner(int fd, const struct stat& old) {
   }
 }
 
+// The names of the file's extended attributes; none where the file system
+// keeps none.
+std::vector<std::string> AttributeNames(int fd) {
+  std::string list(XATTR_LIST_MAX, '\0');
+  const ssize_t size = ::flistxattr(fd, list.data(), list.size());
+  list.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  std::vector<std::string> names;
+  for (const auto name : std::views::split(list, '\0'))
+    if (!name.empty()) names.emplace_back(name.begin(), name.end());
+  return names;
+}
+
+// The old file's extended attributes, POSIX ACLs among them, on the new
+// file, which drops those it got from elsewhere (a folder's default ACL).
+// An attribute that cannot be read or set is passed over.
+void CopyAttributes(int oldFd, int newFd) {
+  const std::vector<std::string> names = AttributeNames(oldFd);
+  for (const std::string& name : AttributeNames(newFd))
+    if (std::ranges::find(names, name) == names.end()) ::fremovexattr(newFd, name.c_str());
+  std::string value(XATTR_SIZE_MAX, '\0');
+  for (const std::string& name : names) {
+    const ssize_t size = ::fgetxattr(oldFd, name.c_str(), value.data(), value.size());
+    if (size >= 0) ::fsetxattr(newFd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0);
+  }
+}
+
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
@@ -59,11 +90,7 @@ TFileHandle TSaveFile::OpenFile() {
   RemoveLeftNewFiles();
   TFileHandle file = CreateNewFile(regular);
   if (file) {
-    if (regular) {
-      // The owner first: a change of owner clears the set-id bits.
-      CopyOwner(file.Get(), old);
-      ::fchmod(file.Get(), old.st_mode & 07777);
-    }
+    if (regular) FOld = old;
     return file;
   }
   if (!regular) return file;
@@ -117,11 +144,24 @@ TSaveFile::TCommit TSaveFile::Commit() {
     FCommitted = true;
     return TCommit::Done;
   }
-  if (!FStream || ::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
+  if (!FStream) return TCommit::WriteFailed;
+  if (FOld) CopySetup();
+  if (::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
   if (::renameat(FTarget.Folder(), FNewName.c_str(), FTarget.Folder(), FTarget.Name().c_str()) != 0)
     return TCommit::ReplaceFailed;
   FCommitted = true;
   const TFileHandle folder(::openat(FTarget.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) ::fsync(folder.Get());
   return TCommit::Done;
+}
+
+void TSaveFile::CopySetup() {
+  // The owner first, as a change of owner clears the set-id bits and a file
+  // capability; the mode last, over what the ACL's mask made of the group
+  // bits, so that both end as the old file's.
+  CopyOwner(FFile.Get(), *FOld);
+  const TFileHandle old(
+      ::openat(FTarget.Folder(), FTarget.Name().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+  if (old) CopyAttributes(old.Get(), FFile.Get());
+  ::fchmod(FFile.Get(), FOld->st_mode & 07777);
 }

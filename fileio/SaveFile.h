@@ -5,13 +5,18 @@
 //
 // The save keeps the target as the user set it up: a symbolic link is saved
 // through (its target replaced in its own folder), and the new file gets the
-// old one's permission bits, and its owner and group where the user may set
-// them. A file the user may not write is not replaced. Only where the folder
-// takes no new file but the target may be written is the target written in
-// place, flushed to the disk: a failure then can leave it torn.
+// old one's permission bits, its extended attributes (POSIX ACLs among them)
+// where the file system keeps them and the user may set them, and its owner
+// and group where the user may set them. A file the user may not write is
+// not replaced. Only where the folder takes no new file but the target may
+// be written is the target written in place, flushed to the disk: a failure
+// then can leave it torn; the file keeps all it had but its content.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -41,20 +46,27 @@ class TSaveFile {
   // makes the stream fail.
   std::ostream& Stream() { return FStream; }
 
-  // Once, after the content is written: flushes the stream, writes the new
-  // file to the disk and closes it (WriteFailed when any of that fails),
-  // renames it over the target (ReplaceFailed), then flushes the folder's
-  // entries, which some file systems cannot: the rename stands either way.
-  // Written in place, the target is cut to the content and flushed.
+  // Once, after the content is written: flushes the stream, gives the new
+  // file the old one's setup as far as the system lets it, writes the file
+  // to the disk and closes it (WriteFailed when any of that but the setup
+  // fails), renames it over the target (ReplaceFailed), then flushes the
+  // folder's entries, which some file systems cannot: the rename stands
+  // either way. Written in place, the target is cut to the content and
+  // flushed.
   TCommit Commit();
 
  private:
   TFileHandle OpenFile();
   TFileHandle CreateNewFile(bool targetExists);
   void RemoveLeftNewFiles() const;
+  // The old file's owner, extended attributes and mode on the new file,
+  // once its content is written: a write clears the set-id bits and a file
+  // capability.
+  void CopySetup();
 
   TFileLocation FTarget;
-  std::string FNewName;  // the new file's, once this save has created it
+  std::string FNewName;             // the new file's, once this save has created it
+  std::optional<struct stat> FOld;  // the target's, when it is a regular file to replace
   bool FInPlace = false;
   TFileHandle FFile;
   TFileWriteBuf FBuffer;

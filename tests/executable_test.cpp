@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -1064,8 +1065,9 @@ TEST_F(Executable, DanglingLinkAsTheMenuFileIsLeftAlone) {
   EXPECT_FALSE(fs::exists(game_ / "unmounted"));
 }
 
-// A save with an edit keeps the file as the user set it up: its mode, and
-// a symbolic link, through which the target is saved.
+// A save with an edit keeps the file as the user set it up: its mode, its
+// extended attributes, and a symbolic link, through which the target is
+// saved.
 TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
   const std::string start = DefaultMenu();
   const fs::path elsewhere = game_ / "elsewhere" / "menu.dat";
@@ -1073,7 +1075,10 @@ TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
     const char* what;
     bool link;
     fs::perms mode;
-  } cases[] = {{"mode 0600", false, fs::perms(0600)}, {"a link to a file of mode 0640", true, fs::perms(0640)}};
+    std::string attribute;  // the value of an extended attribute of the file, none when empty
+  } cases[] = {{"mode 0600", false, fs::perms(0600), ""},
+               {"a link to a file of mode 0640", true, fs::perms(0640), ""},
+               {"a user attribute", false, fs::perms(0644), std::string("note\0\xff", 6)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(MenuFile());
@@ -1081,6 +1086,8 @@ TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
     test::WriteFile(file, start);
     fs::permissions(file, c.mode);
     if (c.link) fs::create_symlink("../elsewhere/menu.dat", MenuFile());
+    if (!c.attribute.empty())
+      ASSERT_EQ(setxattr(file.c_str(), "user.tavrin", c.attribute.data(), c.attribute.size(), 0), 0) << strerror(errno);
     XServer x;
     const pid_t pid = Start({.display = x.Display()});
     ASSERT_GT(pid, 0);
@@ -1093,6 +1100,11 @@ TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
     EXPECT_EQ(test::ReadFile(file), WithEdits(start, edits));
     EXPECT_EQ(fs::status(file).permissions(), c.mode);
+    if (!c.attribute.empty()) {
+      std::string value(c.attribute.size() + 1, '\0');
+      const ssize_t size = getxattr(file.c_str(), "user.tavrin", value.data(), value.size());
+      EXPECT_EQ(value.substr(0, size < 0 ? 0 : size), c.attribute) << strerror(errno);
+    }
     EXPECT_EQ(fs::is_symlink(MenuFile()), c.link);
     EXPECT_EQ(test::Listing(file.parent_path()), c.link ? "menu.dat;" : "Buttons.txt;CommButtons.dat;SGUI;");
   }

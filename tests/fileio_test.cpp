@@ -2,11 +2,15 @@
 // reasons it keeps, the save that replaces its target only when complete,
 // and finding the program's own file without /proc.
 #include <gtest/gtest.h>
+#include <linux/limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +28,39 @@ namespace {
 ino_t Inode(const fs::path& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A file's extended attributes by name, as the system lists them.
+std::map<std::string, std::string> Attributes(const fs::path& path) {
+  std::map<std::string, std::string> attributes;
+  std::string names(XATTR_LIST_MAX, '\0');
+  const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+  names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  for (const auto part : std::views::split(names, '\0')) {
+    const std::string name(part.begin(), part.end());
+    if (name.empty()) continue;
+    std::string value(XATTR_SIZE_MAX, '\0');
+    const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    attributes[name] = value;
+  }
+  return attributes;
+}
+
+// Runs setfacl or getfacl from the acl package; its output.
+std::string Facl(const std::string& program, const std::vector<std::string>& args) {
+  const test::TRun run = test::RunProgram("/usr/bin/" + program, args);
+  EXPECT_EQ(run.Status, 0) << program << ": " << run.Err;
+  return run.Out;
+}
+
+// A security.capability value: bit 10 (binding a low port) in a version 2
+// capability set, little-endian.
+const std::string FileCapability("\0\0\0\2\0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20);
+
+mode_t Mode(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 }  // namespace
@@ -141,9 +178,90 @@ TEST(SaveFile, KeepsTheModeTheGroupAndTheLinks) {
   EXPECT_EQ(errno, ELOOP);
 }
 
+// The old file's extended attributes go to the new one, its ACL among them
+// with the mode that goes with it, and a file capability, which a write and
+// a change of owner clear. An ACL the new file would take from its folder's
+// default is dropped where the old file had none.
+TEST(SaveFile, KeepsTheExtendedAttributesAndTheAcl) {
+  std::string large(2048, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+  const struct {
+    const char* what;
+    fs::perms mode;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string acl;        // for setfacl -m; none when empty
+    std::string folderAcl;  // the folder's default ACL, taken off the old file
+  } cases[] = {
+      {"user attributes of binary content",
+       fs::perms(0644),
+       {{"user.tavrin.zeroed", std::string("\0a\0b", 4)}, {"user.tavrin.large", large}},
+       "",
+       ""},
+      {"an ACL for another user", fs::perms(0640), {}, "u:65534:rw", ""},
+      {"both, set-group-id",
+       fs::perms(02604),
+       {{"user.tavrin.zeroed", std::string(1, '\0')}},
+       "u:65534:r,g:65534:rw",
+       ""},
+      {"a file capability", fs::perms(0755), {{"security.capability", FileCapability}}, "", ""},
+      {"no ACL in a folder with a default ACL", fs::perms(0640), {}, "", "u:65534:rw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const fs::path target = dir / "menu.dat";
+    if (!c.folderAcl.empty()) Facl("setfacl", {"-d", "-m", c.folderAcl, dir.Path()});
+    test::WriteFile(target, "old");
+    if (!c.folderAcl.empty()) Facl("setfacl", {"-b", target});
+    fs::permissions(target, c.mode);
+    for (const auto& [name, value] : c.attributes)
+      ASSERT_EQ(::setxattr(target.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << std::strerror(errno);
+    if (!c.acl.empty()) Facl("setfacl", {"-m", c.acl, target});
+    const mode_t mode = Mode(target);
+    const std::map<std::string, std::string> attributes = Attributes(target);
+    const std::string acl = Facl("getfacl", {"-n", "--omit-header", target});
+    ASSERT_EQ(attributes.contains("system.posix_acl_access"), !c.acl.empty());
+
+    TSaveFile file(target);
+    ASSERT_TRUE(file.IsOpen());
+    file.Stream() << "new";
+    ASSERT_EQ(file.Commit(), TSaveFile::TCommit::Done);
+    EXPECT_EQ(test::ReadFile(target), "new");
+    EXPECT_EQ(Mode(target), mode);
+    EXPECT_EQ(Attributes(target), attributes);
+    EXPECT_EQ(Facl("getfacl", {"-n", "--omit-header", target}), acl);
+  }
+}
+
+// An attribute the user may not set (a file capability) or not even see (a
+// trusted one) is passed over; the save goes on and keeps the others.
+TEST(SaveFile, PassesOverAttributesTheUserMayNotSet) {
+  test::TempDir dir;
+  if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
+  const fs::path target = dir / "menu.dat";
+  test::WriteFile(target, "old");
+  ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  const std::map<std::string, std::string> kept = {{"user.tavrin", std::string("\0kept", 5)}};
+  ASSERT_EQ(::setxattr(target.c_str(), "user.tavrin", "\0kept", 5, 0), 0);
+  for (const char* name : {"security.capability", "trusted.tavrin"})
+    ASSERT_EQ(::setxattr(target.c_str(), name, FileCapability.data(), FileCapability.size(), 0), 0) << name;
+  const std::string result = test::InChild([&] {
+    if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+    TSaveFile file(target);
+    if (!file.IsOpen()) return std::string("not opened: ") + std::strerror(errno);
+    file.Stream() << "new";
+    return std::string(file.Commit() == TSaveFile::TCommit::Done ? "saved" : "not saved");
+  });
+  EXPECT_EQ(result, "saved");
+  EXPECT_EQ(test::ReadFile(target), "new");
+  EXPECT_EQ(Attributes(target), kept);
+}
+
 // For a user whom the modes bind: a file the user may not write is not
 // replaced, though the folder would take the new file; where the folder
-// takes no new file but the file may be written, it is written in place.
+// takes no new file but the file may be written, it is written in place,
+// keeping its ACL.
 TEST(SaveFile, RefusesAReadOnlyFileAndWritesInPlaceWhereTheFolderRefuses) {
   test::TempDir dir;
   if (!test::CanDropPrivileges()) GTEST_SKIP() << "no unprivileged user";
@@ -156,6 +274,8 @@ TEST(SaveFile, RefusesAReadOnlyFileAndWritesInPlaceWhereTheFolderRefuses) {
   fs::permissions(dir / "closed", fs::perms(0555));
   fs::permissions(dir / "closed" / "menu.dat", fs::perms(0666));
   const ino_t inode = Inode(dir / "closed" / "menu.dat");
+  Facl("setfacl", {"-m", "u:65534:rw", dir / "closed" / "menu.dat"});
+  const std::map<std::string, std::string> attributes = Attributes(dir / "closed" / "menu.dat");
   const std::string result = test::InChild([&] {
     if (!test::DropPrivileges()) return std::string("cannot drop privileges");
     errno = 0;
@@ -171,6 +291,7 @@ TEST(SaveFile, RefusesAReadOnlyFileAndWritesInPlaceWhereTheFolderRefuses) {
   EXPECT_EQ(test::Listing(dir / "open"), "menu.dat;");
   EXPECT_EQ(test::ReadFile(dir / "closed" / "menu.dat"), "new");
   EXPECT_EQ(Inode(dir / "closed" / "menu.dat"), inode);
+  EXPECT_EQ(Attributes(dir / "closed" / "menu.dat"), attributes);
 }
 
 // The new files that killed saves left are removed by the next save in the
