@@ -56,10 +56,10 @@ fs::path StartedPath(const char* argv0) { return StartedPath(argv0 ? argv0 : "",
 fs::path ExecutableDir(const char* argv0) {
   const fs::path running = ExecutablePath(argv0), started = StartedPath(argv0);
   std::error_code error;
-  // A link to the program: the folder the link lies in.
+  // A link to the program in a game folder: the folder the link lies in.
   if (!running.empty() && !started.empty() && fs::equivalent(started, running, error)) {
     fs::path folder = fs::canonical(started.parent_path(), error);
-    if (!error) return folder;
+    if (!error && fs::is_directory(folder / "interface", error)) return folder;
   }
   return running.parent_path();
 }

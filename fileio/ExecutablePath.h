@@ -28,9 +28,10 @@ std::filesystem::path StartedPath(const char* argv0);
 
 // The folder of the running executable, which was started as argv0: the
 // folder that the path it was started as (StartedPath) lies in, when that
-// path leads to the running program's file, so that a symbolic link to the
-// program in a game folder opens that folder; otherwise the folder of the
-// program's file (ExecutablePath: /proc/self/exe, else argv0). Never the
-// current directory, unless the program was started from there. Empty when
-// it cannot be found, which the start-up reports.
+// path leads to the running program's file and that folder holds a game (an
+// "interface" folder), so that a symbolic link to the program in a game
+// folder opens that folder, and one in a folder of PATH does not; otherwise
+// the folder of the program's file (ExecutablePath: /proc/self/exe, else
+// argv0). Never the current directory, unless the program was started from
+// there. Empty when it cannot be found, which the start-up reports.
 std::filesystem::path ExecutableDir(const char* argv0);
