@@ -73,6 +73,10 @@ TFileLock::TFileLock(const std::filesystem::path& path) : FLocation(path), FName
   FFile.Close();
 }
 
+bool TFileLock::StillHeld() const {
+  return FState == TState::Held && StillNamed(FLocation.Folder(), FName, FFile.Get());
+}
+
 TFileLock::~TFileLock() {
   if (FState != TState::Held) return;
   // Removed while still held, so that nobody locks a file on its way out.

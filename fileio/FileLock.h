@@ -33,6 +33,10 @@ class TFileLock {
   ~TFileLock();
 
   TState State() const { return FState; }
+  // Whether a held lock's file is still the one at the lock file's name:
+  // false once somebody removed or replaced it, when another editor may
+  // have made a new one and taken that.
+  bool StillHeld() const;
   // The holder's process id as its lock file gives it, when HeldElsewhere;
   // 0 when the file names no running process.
   pid_t Holder() const { return FHolder; }

@@ -135,18 +135,20 @@ TSaveFile::~TSaveFile() {
   if (!FCommitted && !FNewName.empty()) ::unlinkat(FTarget.Folder(), FNewName.c_str(), 0);
 }
 
-TSaveFile::TCommit TSaveFile::Commit() {
+TSaveFile::TCommit TSaveFile::Commit(const std::function<void()>& beforeReplace) {
   FStream.flush();
   if (FInPlace) {
     const off_t size = ::lseek(FFile.Get(), 0, SEEK_CUR);
     if (!FStream || size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
       return TCommit::WriteFailed;
     FCommitted = true;
+    if (beforeReplace) beforeReplace();
     return TCommit::Done;
   }
   if (!FStream) return TCommit::WriteFailed;
   if (FOld) CopySetup();
   if (::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
+  if (beforeReplace) beforeReplace();
   if (::renameat(FTarget.Folder(), FNewName.c_str(), FTarget.Folder(), FTarget.Name().c_str()) != 0)
     return TCommit::ReplaceFailed;
   FCommitted = true;

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,9 @@ class TSaveFile {
   ~TSaveFile();
 
   bool IsOpen() const { return static_cast<bool>(FFile); }
+  // Whether the target is written in place (the folder takes no new file):
+  // a failure can then leave it torn.
+  bool InPlace() const { return FInPlace; }
   // Where the content goes. A write that the system takes only in part
   // makes the stream fail.
   std::ostream& Stream() { return FStream; }
@@ -49,11 +53,12 @@ class TSaveFile {
   // Once, after the content is written: flushes the stream, gives the new
   // file the old one's setup as far as the system lets it, writes the file
   // to the disk and closes it (WriteFailed when any of that but the setup
-  // fails), renames it over the target (ReplaceFailed), then flushes the
-  // folder's entries, which some file systems cannot: the rename stands
-  // either way. Written in place, the target is cut to the content and
-  // flushed.
-  TCommit Commit();
+  // fails), calls beforeReplace, renames the new file over the target
+  // (ReplaceFailed), then flushes the folder's entries, which some file
+  // systems cannot: the rename stands either way. Written in place, the
+  // target is cut to the content and flushed, and beforeReplace is called
+  // then.
+  TCommit Commit(const std::function<void()>& beforeReplace = {});
 
  private:
   TFileHandle OpenFile();

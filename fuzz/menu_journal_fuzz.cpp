@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // they were.
   Expect(journal->ValidBytes <= size);
   std::string again = JournalHeaderBytes(journal->Header);
-  for (const TCellEdit& edit : journal->Edits) again += JournalRecordBytes(edit);
+  auto save = journal->Saves.begin();
+  for (std::size_t i = 0; i <= journal->Edits.size(); ++i) {
+    for (; save != journal->Saves.end() && save->EditsBefore == i; ++save) again += JournalSaveBytes(save->File);
+    if (i < journal->Edits.size()) again += JournalRecordBytes(journal->Edits[i]);
+  }
+  Expect(save == journal->Saves.end());
   Expect(again == bytes.substr(0, journal->ValidBytes));
 
   // Replayed into a small store, as a restore does: only edits that fit,

@@ -24,6 +24,9 @@
 
 namespace {
 
+// What becomes of a menu file that the start-up could not read.
+constexpr char KeptDetail[] = " It is left as it is, and nothing is saved in this run.";
+
 [[noreturn]] void ReadError() { throw EMenuError(TMenuErrorCode::StreamRead); }
 
 std::int32_t ReadCount(std::istream& stream) {
@@ -111,6 +114,8 @@ void ReadRecords(std::istream& stream, TRecords<T>& records, std::int32_t count,
     }
   }
   if (left) *left -= records.size() * sizeof(T);
+  // A read that a request to end the program cut short is no damage.
+  if (records.size() < wanted) ThrowIfInterrupted();
   if (records.size() < wanted) ReadError();
 }
 
@@ -233,24 +238,43 @@ TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path
       BuildDefault(path.parent_path() / LayoutFileName);
       return {};
     }
-    throw EMenuError(TMenuErrorCode::CannotOpenFile, path);
+    throw EMenuError(TMenuErrorCode::CannotOpenFile, path, SystemReason(error) + KeptDetail);
   }
   TFileReadBuf buffer(file.Get());
   std::istream stream(&buffer);
-  LoadFromStream(stream);
+  try {
+    LoadFromStream(stream);
+  } catch (EMenuError& damaged) {
+    damaged.Detail =
+        "The menu file " + path.string() +
+        (damaged.Code == TMenuErrorCode::OutOfMemory ? " is too large for the memory there is." : " is damaged.") +
+        KeptDetail + " To start again from the default menu, delete the file or move it away.";
+    throw;
+  }
   const std::optional<TFileFingerprint> read = FingerprintOf(file.Get());
-  if (!read) throw EMenuError(TMenuErrorCode::StreamRead);
+  if (!read)
+    throw EMenuError(TMenuErrorCode::StreamRead, path, path.string() + ": " + SystemReason(errno) + KeptDetail);
   return *read;
 }
 
-void TCommButtonMenu::SaveToFile(const std::filesystem::path& path) const {
+void TCommButtonMenu::SaveToFile(const std::filesystem::path& path, const std::function<void()>& beforeReplace) const {
   TSaveFile file(path);
-  if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path);
-  SaveToStream(file.Stream());  // "Stream write error" on a short write
-  switch (file.Commit()) {
+  if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path, SystemReason(errno));
+  try {
+    SaveToStream(file.Stream());
+  } catch (const EMenuError&) {
+    // A short write: the commit fails, telling why.
+  }
+  switch (file.Commit(beforeReplace)) {
     case TSaveFile::TCommit::Done: return;
-    case TSaveFile::TCommit::WriteFailed: throw EMenuError(TMenuErrorCode::StreamWrite);
-    case TSaveFile::TCommit::ReplaceFailed: throw EMenuError(TMenuErrorCode::CannotCreateFile, path);
+    case TSaveFile::TCommit::WriteFailed:
+      throw EMenuError(TMenuErrorCode::StreamWrite, path,
+                       path.string() + " cannot be written in full: " + SystemReason(errno) +
+                           (file.InPlace() ? " It was written in place and may be torn."
+                                           : " The file is as it was before the save."));
+    case TSaveFile::TCommit::ReplaceFailed:
+      throw EMenuError(TMenuErrorCode::CannotCreateFile, path,
+                       SystemReason(errno) + " The file is as it was before the save.");
   }
 }
 

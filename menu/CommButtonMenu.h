@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <utility>
 
@@ -57,7 +58,9 @@ class TCommButtonMenu {
   // <path>" when the file cannot be created or replaced (a folder at path
   // included, which is left alone, and a file the user may not write);
   // "Stream write error" when the body cannot be written or flushed in full.
-  void SaveToFile(const std::filesystem::path& path) const;
+  // beforeReplace is called once the new file is on the disk, before it
+  // takes the old one's place (TSaveFile::Commit).
+  void SaveToFile(const std::filesystem::path& path, const std::function<void()>& beforeReplace = {}) const;
   // The fingerprint of the menu file that SaveToStream would write.
   TFileFingerprint Fingerprint() const;
 

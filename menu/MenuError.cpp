@@ -1,5 +1,7 @@
 #include "MenuError.h"
 
+#include <utility>
+
 std::string MenuErrorText(TMenuErrorCode code, const std::filesystem::path& file) {
   switch (code) {
     case TMenuErrorCode::StreamRead: return "Stream read error";
@@ -15,5 +17,5 @@ std::string MenuErrorText(TMenuErrorCode code, const std::filesystem::path& file
   return "Menu error " + std::to_string(static_cast<int>(code));
 }
 
-EMenuError::EMenuError(TMenuErrorCode code, const std::filesystem::path& file)
-    : std::runtime_error(MenuErrorText(code, file)), Code(code) {}
+EMenuError::EMenuError(TMenuErrorCode code, const std::filesystem::path& file, std::string detail)
+    : EDetailedError(MenuErrorText(code, file), std::move(detail)), Code(code) {}

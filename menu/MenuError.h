@@ -3,8 +3,9 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+
+#include "DetailedError.h"
 
 enum class TMenuErrorCode {
   StreamRead,          // "Stream read error": a short read
@@ -21,8 +22,8 @@ enum class TMenuErrorCode {
 // The text of an error; file is named by the errors of a file only.
 std::string MenuErrorText(TMenuErrorCode code, const std::filesystem::path& file = {});
 
-class EMenuError : public std::runtime_error {
+class EMenuError : public EDetailedError {
  public:
-  explicit EMenuError(TMenuErrorCode code, const std::filesystem::path& file = {});
+  explicit EMenuError(TMenuErrorCode code, const std::filesystem::path& file = {}, std::string detail = {});
   TMenuErrorCode Code;
 };

@@ -1,6 +1,7 @@
 #include "MenuJournal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <limits>
 
 #include "CommButtonMenu.h"
+#include "MemoryReadBuf.h"
 #include "StateFolder.h"
 
 namespace {
@@ -19,8 +21,11 @@ constexpr char Magic[] = "TavrinJ1";
 constexpr std::size_t MagicSize = sizeof Magic - 1;
 // magic, two counts, whether the file existed, its size and CRC, path length
 constexpr std::size_t HeaderFixedSize = MagicSize + 4 + 4 + 4 + 8 + 4 + 4;
-constexpr std::size_t RecordSize = 16;
-constexpr std::size_t RecordCheckAt = 12;
+
+// The kinds of record, in the eighth byte of each.
+constexpr std::size_t KindAt = 7;
+constexpr std::uint8_t CellKind = 0, SaveKind = 1;
+constexpr std::size_t CellRecordSize = 16, SaveRecordSize = 32;
 
 std::uint32_t Crc(std::string_view bytes) {
   return static_cast<std::uint32_t>(::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
@@ -40,6 +45,28 @@ T Get(std::string_view bytes, std::size_t at) {
   return value;
 }
 
+// A record's bytes with its check appended.
+std::string Checked(std::string bytes) {
+  Put(bytes, Crc(bytes));
+  return bytes;
+}
+
+// Whether the record's last four bytes are the CRC of the others, and the
+// bytes that must be zero are.
+bool Sound(std::string_view record, std::initializer_list<std::size_t> zeros) {
+  for (std::size_t at : zeros)
+    if (record[at] != 0) return false;
+  const std::size_t checkAt = record.size() - 4;
+  return Get<std::uint32_t>(record, checkAt) == Crc(record.substr(0, checkAt));
+}
+
+// Reads exactly n bytes into out; false when the input ends first.
+bool ReadExactly(std::streambuf& in, std::string& out, std::size_t n) {
+  const std::size_t at = out.size();
+  out.resize(at + n);
+  return static_cast<std::size_t>(in.sgetn(out.data() + at, static_cast<std::streamsize>(n))) == n;
+}
+
 }  // namespace
 
 bool TCellEdit::FitsIn(const TCommButtonMenu& menu) const {
@@ -57,8 +84,7 @@ std::string JournalHeaderBytes(const TJournalHeader& header) {
   Put(out, header.Start.Crc);
   Put(out, static_cast<std::uint32_t>(header.MenuFile.size()));
   out += header.MenuFile;
-  Put(out, Crc(out));
-  return out;
+  return Checked(std::move(out));
 }
 
 std::string JournalRecordBytes(const TCellEdit& edit) {
@@ -67,15 +93,25 @@ std::string JournalRecordBytes(const TCellEdit& edit) {
   Put(out, static_cast<std::uint8_t>(edit.Variant));
   Put(out, static_cast<std::uint8_t>(edit.Cell));
   Put(out, static_cast<std::uint8_t>(edit.Slot));
-  Put(out, std::uint8_t{0});
+  Put(out, CellKind);
   Put(out, static_cast<std::int16_t>(edit.Button));
   Put(out, std::uint16_t{0});
-  Put(out, Crc(out));
-  return out;
+  return Checked(std::move(out));
 }
 
-std::optional<TJournalContents> ReadMenuJournal(std::string_view bytes) {
-  if (bytes.size() < HeaderFixedSize || bytes.substr(0, MagicSize) != std::string_view(Magic, MagicSize))
+std::string JournalSaveBytes(const TFileFingerprint& file) {
+  std::string out(KindAt, '\0');
+  Put(out, SaveKind);
+  Put(out, file.Size);
+  Put(out, file.Crc);
+  Put(out, static_cast<std::uint8_t>(file.Exists ? 1 : 0));
+  out.append(7, '\0');
+  return Checked(std::move(out));
+}
+
+std::optional<TJournalContents> ReadMenuJournal(std::streambuf& in) {
+  std::string bytes;
+  if (!ReadExactly(in, bytes, HeaderFixedSize) || bytes.substr(0, MagicSize) != std::string_view(Magic, MagicSize))
     return std::nullopt;
   TJournalContents journal;
   TJournalHeader& header = journal.Header;
@@ -86,24 +122,39 @@ std::optional<TJournalContents> ReadMenuJournal(std::string_view bytes) {
   header.Start.Size = Get<std::uint64_t>(bytes, at + 12);
   header.Start.Crc = Get<std::uint32_t>(bytes, at + 20);
   const auto pathSize = Get<std::uint32_t>(bytes, at + 24);
-  at = HeaderFixedSize;
-  if (existed > 1 || pathSize > JournalPathLimit || bytes.size() - at < pathSize + std::size_t{4}) return std::nullopt;
+  if (existed > 1 || pathSize > JournalPathLimit || !ReadExactly(in, bytes, pathSize + std::size_t{4}))
+    return std::nullopt;
   header.Start.Exists = existed == 1;
-  header.MenuFile.assign(bytes.substr(at, pathSize));
-  at += pathSize;
-  if (Get<std::uint32_t>(bytes, at) != Crc(bytes.substr(0, at))) return std::nullopt;
-  at += 4;
-  for (; bytes.size() - at >= RecordSize; at += RecordSize) {
-    const std::string_view record = bytes.substr(at, RecordSize);
-    if (Get<std::uint32_t>(record, RecordCheckAt) != Crc(record.substr(0, RecordCheckAt)) || record[7] != 0 ||
-        record[10] != 0 || record[11] != 0)
+  header.MenuFile.assign(bytes, HeaderFixedSize, pathSize);
+  if (!Sound(bytes, {})) return std::nullopt;
+  journal.ValidBytes = bytes.size();
+
+  for (std::string record;; record.clear()) {
+    if (!ReadExactly(in, record, CellRecordSize)) break;
+    const auto kind = static_cast<std::uint8_t>(record[KindAt]);
+    if (kind == CellKind) {
+      if (!Sound(record, {10, 11})) break;
+      // A page beyond the signed 32 bits comes out negative: it fits no store.
+      journal.Edits.push_back({static_cast<int>(Get<std::uint32_t>(record, 0)), Get<std::uint8_t>(record, 4),
+                               Get<std::uint8_t>(record, 5), Get<std::uint8_t>(record, 6),
+                               Get<std::int16_t>(record, 8)});
+    } else if (kind == SaveKind) {
+      if (!ReadExactly(in, record, SaveRecordSize - CellRecordSize) ||
+          !Sound(record, {0, 1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 27}) || record[20] > 1)
+        break;
+      journal.Saves.push_back(
+          {journal.Edits.size(), {record[20] == 1, Get<std::uint64_t>(record, 8), Get<std::uint32_t>(record, 16)}});
+    } else {
       break;
-    // A page beyond the signed 32 bits comes out negative: it fits no store.
-    journal.Edits.push_back({static_cast<int>(Get<std::uint32_t>(record, 0)), Get<std::uint8_t>(record, 4),
-                             Get<std::uint8_t>(record, 5), Get<std::uint8_t>(record, 6), Get<std::int16_t>(record, 8)});
+    }
+    journal.ValidBytes += record.size();
   }
-  journal.ValidBytes = at;
   return journal;
+}
+
+std::optional<TJournalContents> ReadMenuJournal(std::string_view bytes) {
+  TMemoryReadBuf in(bytes);
+  return ReadMenuJournal(in);
 }
 
 std::filesystem::path TMenuJournal::PathFor(const std::string& menuFile) {
@@ -119,25 +170,43 @@ std::filesystem::path TMenuJournal::PathFor(const std::string& menuFile) {
 }
 
 TMenuJournal::TMenuJournal(const std::filesystem::path& path, const TJournalHeader& header) : FPath(path) {
-  if (FPath.empty()) Fail();
+  if (FPath.empty()) Fail(ENOENT);
   MakeUserFolder(FPath.parent_path());
-  FFile = TFileHandle(::open(FPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!FFile) Fail();
+  Open(O_CREAT);
   const std::string bytes = JournalHeaderBytes(header);
-  if (::write(FFile.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail();
+  if (::ftruncate(FFile.Get(), 0) != 0) Fail(errno);
+  const ssize_t written = ::write(FFile.Get(), bytes.data(), bytes.size());
+  if (written != static_cast<ssize_t>(bytes.size())) Fail(written < 0 ? errno : ENOSPC);
   FDirty = true;
 }
 
 TMenuJournal::TMenuJournal(const std::filesystem::path& path, std::size_t validBytes) : FPath(path) {
-  FFile = TFileHandle(::open(FPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
-  if (!FFile || ::ftruncate(FFile.Get(), static_cast<off_t>(validBytes)) != 0) Fail();
+  Open(0);
+  if (::ftruncate(FFile.Get(), static_cast<off_t>(validBytes)) != 0) Fail(errno);
   FFolderSynced = true;
+}
+
+void TMenuJournal::Open(int flags) {
+  FFile = TFileHandle(
+      ::open(FPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | flags, 0600));
+  if (!FFile) Fail(errno);
+  struct stat info;
+  if (::fstat(FFile.Get(), &info) != 0) Fail(errno);
+  if (!S_ISREG(info.st_mode)) Fail(ENXIO);
+  if (::flock(FFile.Get(), LOCK_EX | LOCK_NB) != 0) Fail(errno);
 }
 
 void TMenuJournal::Append(const TCellEdit& edit) {
   const std::string bytes = JournalRecordBytes(edit);
-  if (::write(FFile.Get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) Fail();
+  const ssize_t written = ::write(FFile.Get(), bytes.data(), bytes.size());
+  if (written != static_cast<ssize_t>(bytes.size())) Fail(written < 0 ? errno : ENOSPC);
   FDirty = true;
+}
+
+bool TMenuJournal::MarkSaved(const TFileFingerprint& file) {
+  const std::string bytes = JournalSaveBytes(file);
+  return ::write(FFile.Get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+         ::fdatasync(FFile.Get()) == 0;
 }
 
 void TMenuJournal::Sync() {
@@ -147,4 +216,19 @@ void TMenuJournal::Sync() {
   FFolderSynced = folder && ::fsync(folder.Get()) == 0;
 }
 
-void TMenuJournal::Fail() const { throw EMenuError(TMenuErrorCode::CannotWriteJournal, FPath); }
+void TMenuJournal::Fail(int error) const {
+  std::string reason;
+  switch (error) {
+    case EWOULDBLOCK: reason = "Another run of the editor is writing it."; break;
+    case ENXIO: reason = "Something other than a file is at its name."; break;
+    default: reason = SystemReason(error);
+  }
+  throw EMenuError(TMenuErrorCode::CannotWriteJournal, FPath,
+                   reason + " Edits from now on are not protected against a crash until they are saved.");
+}
+
+bool JournalInUse(int fd) {
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  ::flock(fd, LOCK_UN);
+  return false;
+}

@@ -3,12 +3,19 @@
 // that is killed or loses its machine leaves its unsaved edits behind. It
 // lies in the user's state folder, never in the game folder, one journal per
 // menu file; the save that writes the edits, or their explicit discarding,
-// removes it.
+// removes it. While a run writes it, the run holds a lock on it (flock), so
+// that no other run ever cuts it short or writes into it.
 //
 // The file: a header (magic "TavrinJ1"; the store's page and button counts
 // and the menu file's fingerprint when the journal began; the menu file's
-// path; a CRC-32 of all that), then records of 16 bytes (page, variant,
-// cell, slot, button, a CRC-32 of the record). All numbers little-endian.
+// path; a CRC-32 of all that), then records, each with its kind in its
+// eighth byte and a CRC-32 of its other bytes at its end. All numbers
+// little-endian.
+// - A cell assignment, 16 bytes: page, variant, cell, slot, kind 0, button.
+// - A save, 32 bytes: kind 1, the fingerprint of the file that a save is
+//   about to put in the menu file's place, written before it does: a journal
+//   that a run killed after its save's rename left behind is then known to
+//   be in the file.
 // Reading stops at the first record that is cut short or fails its check:
 // every complete record before it counts.
 #pragma once
@@ -17,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +59,19 @@ struct TJournalHeader {
   bool operator==(const TJournalHeader&) const = default;
 };
 
+// A save marked in the journal: the file it wrote, after the first
+// EditsBefore edits.
+struct TJournalSave {
+  std::size_t EditsBefore = 0;
+  TFileFingerprint File;
+  bool operator==(const TJournalSave&) const = default;
+};
+
 struct TJournalContents {
   TJournalHeader Header;
-  std::vector<TCellEdit> Edits;  // the complete records, in order
-  std::size_t ValidBytes = 0;    // the header and those records
+  std::vector<TCellEdit> Edits;     // the complete records, in order
+  std::vector<TJournalSave> Saves;  // in order
+  std::size_t ValidBytes = 0;       // the header and those records
 };
 
 // The longest menu file path a header takes.
@@ -62,11 +79,14 @@ inline constexpr std::size_t JournalPathLimit = 4096;
 
 std::string JournalHeaderBytes(const TJournalHeader& header);
 std::string JournalRecordBytes(const TCellEdit& edit);
-// Reads a journal's bytes; nothing when they do not start with a whole,
-// sound header (empty, cut short, another kind of file, noise).
+std::string JournalSaveBytes(const TFileFingerprint& file);
+// Reads a journal as far as it is sound, never holding more of it than one
+// record; nothing when it does not start with a whole, sound header (empty,
+// cut short, another kind of file, noise).
+std::optional<TJournalContents> ReadMenuJournal(std::streambuf& in);
 std::optional<TJournalContents> ReadMenuJournal(std::string_view bytes);
 
-// The journal of this run, open for appending.
+// The journal of this run, open for appending, and locked.
 class TMenuJournal {
  public:
   // Where the journal of the menu file lies: the user's state folder, a name
@@ -81,8 +101,11 @@ class TMenuJournal {
   TMenuJournal(const std::filesystem::path& path, std::size_t validBytes);
 
   // One record, in one write. Every failure here raises "Cannot write the
-  // recovery journal <path>".
+  // recovery journal <path>", with the reason.
   void Append(const TCellEdit& edit);
+  // Marks the save of the file that is about to take the menu file's place,
+  // and flushes the mark to the disk; false when that fails.
+  bool MarkSaved(const TFileFingerprint& file);
   // Flushes what was appended to the disk (and, the first time, the
   // folder's entry); failures are left for the next time.
   void Sync();
@@ -90,10 +113,16 @@ class TMenuJournal {
   const std::filesystem::path& Path() const { return FPath; }
 
  private:
-  [[noreturn]] void Fail() const;
+  // Opens the journal's file, a regular file only, never waiting, and
+  // locks it; raises the journal's error when another run holds it.
+  void Open(int flags);
+  [[noreturn]] void Fail(int error) const;
 
   std::filesystem::path FPath;
   TFileHandle FFile;
   bool FDirty = false;
   bool FFolderSynced = false;
 };
+
+// Whether a live run holds the journal at path (its lock is taken).
+bool JournalInUse(int fd);

@@ -1,13 +1,14 @@
 #include "MenuSession.h"
 
+#include <cerrno>
 #include <exception>
 #include <istream>
 #include <iterator>
 #include <utility>
 
 #include "FileHandle.h"
-#include "FileLock.h"
 #include "FileReadBuf.h"
+#include "MenuLock.h"
 
 namespace fs = std::filesystem;
 
@@ -18,17 +19,24 @@ void RemoveJournal(const fs::path& path) {
   fs::remove(path, ignored);
 }
 
-// Saves the store to target; the save's error text, empty when it worked.
-std::string Write(const TCommButtonMenu& menu, const fs::path& target) {
+// Why a save failed: its error in one line, and the detail under it.
+struct TSaveError {
+  std::string Error, Detail;
+};
+
+// Saves the store to target; the save's error, empty when it worked.
+TSaveError Write(const TCommButtonMenu& menu, const fs::path& target, const std::function<void()>& beforeReplace) {
   try {
     std::error_code ignored;
     fs::create_directories(target.parent_path(), ignored);
-    menu.SaveToFile(target);
+    menu.SaveToFile(target, beforeReplace);
     return {};
   } catch (const std::bad_alloc&) {
-    return MenuErrorText(TMenuErrorCode::OutOfMemory);
+    return {MenuErrorText(TMenuErrorCode::OutOfMemory), {}};
+  } catch (const EDetailedError& error) {
+    return {error.what(), error.Detail};
   } catch (const std::exception& error) {
-    return error.what();
+    return {error.what(), {}};
   }
 }
 
@@ -59,6 +67,7 @@ void TMenuSession::Release() {
   FLoaded = false;
   FEdited = false;
   FHistory = {};
+  FElsewhere.reset();
   Publish();
 }
 
@@ -77,19 +86,21 @@ void TMenuSession::Start(const fs::path& appDir) {
   FInterfaceDir = appDir / "interface";
   FMenu = std::make_unique<TCommButtonMenu>();
   Publish();
-  FLock = std::make_unique<TFileLock>(MenuFile());
+  FLock = std::make_unique<TMenuLock>(MenuFile());
   FOnDisk = FMenu->LoadFromFile(MenuFile());
   FLoaded = true;
   FHistory.FollowStore(false);  // the clean point: the store as read
 }
 
 bool TMenuSession::ReadOnly() const {
-  return !FLoaded || (FLock && FLock->State() == TFileLock::TState::HeldElsewhere);
+  return !FLoaded || (FLock && FLock->State() == TMenuLock::TState::HeldElsewhere);
 }
 
 long TMenuSession::LockHolder() const {
-  return FLock && FLock->State() == TFileLock::TState::HeldElsewhere ? FLock->Holder() : 0;
+  return FLock && FLock->State() == TMenuLock::TState::HeldElsewhere ? FLock->Holder() : 0;
 }
+
+bool TMenuSession::Unguarded() const { return FLock && FLock->State() == TMenuLock::TState::Unavailable; }
 
 TCellHistory::TValues TMenuSession::SlotsOf(int page, int variant, int cell) const {
   static_assert(SlotCount == 2);
@@ -191,20 +202,29 @@ std::optional<TRecoveredEdits> TMenuSession::FindRecoveredEdits() {
   const fs::path path = TMenuJournal::PathFor(MenuFile().string());
   if (path.empty()) return std::nullopt;
   const TFileHandle file = OpenRegularFile(path);  // nothing else at its name is read
-  if (!file) return std::nullopt;
+  // One that another run still writes is that run's.
+  if (!file || JournalInUse(file.Get())) return std::nullopt;
   TFileReadBuf buffer(file.Get());
-  const std::optional<TJournalContents> journal =
-      ReadMenuJournal(std::string(std::istreambuf_iterator<char>(&buffer), std::istreambuf_iterator<char>()));
+  const std::optional<TJournalContents> journal = ReadMenuJournal(buffer);
   if (!journal || journal->Header.MenuFile != MenuFile().string()) return std::nullopt;
-  TRecoveredEdits found{path, {}, journal->ValidBytes, false};
-  for (const TCellEdit& edit : journal->Edits)
-    if (edit.FitsIn(*FMenu)) found.Edits.push_back(edit);
+  const bool sameCounts =
+      journal->Header.PageCount == FMenu->PageCount() && journal->Header.ButtonCount == FMenu->ButtonCount();
+  // The file that a marked save wrote holds the edits before the mark: a run
+  // killed between its save and the journal's removal left them.
+  std::size_t first = 0;
+  bool sameFile = sameCounts && journal->Header.Start == FOnDisk;
+  for (const TJournalSave& save : journal->Saves)
+    if (sameCounts && save.File == FOnDisk) {
+      first = save.EditsBefore;
+      sameFile = true;
+    }
+  TRecoveredEdits found{path, {}, journal->ValidBytes, sameFile};
+  for (std::size_t i = first; i < journal->Edits.size(); ++i)
+    if (journal->Edits[i].FitsIn(*FMenu)) found.Edits.push_back(journal->Edits[i]);
   if (found.Edits.empty()) {
     RemoveJournal(path);  // nothing in it to restore
     return std::nullopt;
   }
-  found.SameFile = journal->Header.Start == FOnDisk && journal->Header.PageCount == FMenu->PageCount() &&
-                   journal->Header.ButtonCount == FMenu->ButtonCount();
   return found;
 }
 
@@ -232,41 +252,64 @@ void TMenuSession::DiscardRecoveredEdits(const TRecoveredEdits& edits) { RemoveJ
 
 TSaveOutcome TMenuSession::Save(TSaveChoices& choices) {
   using TKind = TSaveOutcome::TKind;
-  if (!FMenu || ReadOnly()) return {TKind::NotSaved, {}, {}};
-  TSaveOutcome outcome{TKind::Saved, {}, {}};
+  if (!FMenu || ReadOnly()) return {TKind::NotSaved, {}, {}, {}};
+  TSaveOutcome outcome{TKind::Saved, {}, {}, {}};
   fs::path target = MenuFile();
-  if (FingerprintOfFile(target) != std::optional(FOnDisk)) {
-    if (!FEdited) return {TKind::LeftAlone, {}, {}};
-    const std::string changed = MenuErrorText(TMenuErrorCode::ChangedOnDisk, target);
-    switch (choices.MenuChangedOnDisk(target)) {
-      case TSaveChoices::TOnChange::Overwrite: break;
-      case TSaveChoices::TOnChange::SaveMineAsCopy:
-        outcome.Error = changed;
-        target = FreeName(FInterfaceDir, "CommButtons.mine");
-        break;
-      case TSaveChoices::TOnChange::DiscardMine: ForgetEdits(); return {TKind::Discarded, changed, {}};
-    }
-  }
+  bool checkDisk = true;  // until the user chooses to overwrite
   for (;;) {
-    const std::string error = Write(*FMenu, target);
-    if (error.empty()) {
-      if (target == MenuFile()) {
-        FOnDisk = FMenu->Fingerprint();
-        outcome.Error.clear();  // written after all
-      } else {
-        outcome.Kind = TKind::Copied;
-        outcome.Copy = target;
+    TSaveError failed;
+    if (target == MenuFile() && checkDisk) {
+      errno = 0;
+      const std::optional<TFileFingerprint> onDisk = FingerprintOfFile(target);
+      if (!onDisk) {
+        failed = {MenuErrorText(TMenuErrorCode::CannotOpenFile, target), SystemReason(errno)};
+      } else if (onDisk->Exists && (*onDisk != FOnDisk || !FLock->Intact())) {
+        if (!FEdited) return {TKind::LeftAlone, {}, {}, {}};
+        const std::string changed = MenuErrorText(TMenuErrorCode::ChangedOnDisk, target);
+        switch (choices.MenuChangedOnDisk(target)) {
+          case TSaveChoices::TOnChange::Overwrite: checkDisk = false; break;
+          case TSaveChoices::TOnChange::SaveMineAsCopy:
+            outcome.Error = changed;
+            target = FreeName(FInterfaceDir, "CommButtons.mine");
+            break;
+          case TSaveChoices::TOnChange::DiscardMine:
+            ForgetEdits();
+            FElsewhere.reset();
+            return {TKind::Discarded, changed, {}, {}};
+        }
       }
-      ForgetEdits();
-      return outcome;
     }
-    if (outcome.Error.empty()) outcome.Error = error;
-    const TSaveChoices::TOnFailure answer = choices.SaveFailed({error, target, FEdited});
+    if (failed.Error.empty()) {
+      const bool menuFile = target == MenuFile();
+      const TFileFingerprint written = menuFile ? FMenu->Fingerprint() : TFileFingerprint{};
+      failed = Write(*FMenu, target, [&] {
+        if (menuFile && FJournal) FJournal->MarkSaved(written);
+      });
+      if (failed.Error.empty()) {
+        if (menuFile) {
+          FOnDisk = written;
+          outcome.Error.clear();  // written after all
+          FElsewhere.reset();
+        } else {
+          outcome.Kind = TKind::Copied;
+          outcome.Copy = target;
+          FElsewhere = outcome;
+        }
+        ForgetEdits();
+        return outcome;
+      }
+    }
+    if (outcome.Error.empty()) {
+      outcome.Error = failed.Error;
+      outcome.Detail = failed.Detail;
+    }
+    const TSaveChoices::TOnFailure answer = choices.SaveFailed({failed.Error, failed.Detail, target, FEdited});
     switch (answer.Action) {
       case TSaveChoices::TAction::Retry: break;
       case TSaveChoices::TAction::SaveCopy: target = answer.Copy; break;
       case TSaveChoices::TAction::Discard:
         ForgetEdits();
+        FElsewhere.reset();
         outcome.Kind = TKind::Discarded;
         return outcome;
       case TSaveChoices::TAction::Stop: outcome.Kind = TKind::Failed; return outcome;
@@ -281,5 +324,8 @@ TSaveOutcome TMenuSession::Done(TSaveChoices& choices) {
     TMenuSession& Session;
     ~TRelease() { Session.Release(); }
   } release{*this};
-  return Save(choices);
+  TSaveOutcome outcome = Save(choices);
+  const bool nothingWritten = outcome.Kind == TSaveOutcome::TKind::LeftAlone;
+  if (nothingWritten && FElsewhere) outcome = *FElsewhere;
+  return outcome;
 }

@@ -20,7 +20,7 @@
 #include "MenuJournal.h"
 #include "SaveChoices.h"
 
-class TFileLock;
+class TMenuLock;
 
 // Unsaved edits that the journal of an earlier run left for the menu file.
 struct TRecoveredEdits {
@@ -68,6 +68,8 @@ class TMenuSession {
   // The process id of the editor that holds the menu file, 0 when no other
   // does or its id is not known.
   long LockHolder() const;
+  // Whether nothing keeps a second editor out: neither lock could be had.
+  bool Unguarded() const;
   // Whether the store holds edits that no save has written yet.
   bool Edited() const { return FEdited; }
 
@@ -117,15 +119,21 @@ class TMenuSession {
   void FollowStore() { FHistory.FollowStore(FEdited); }
 
   // The one save, at exit and whenever the user saves: nothing in a read-only
-  // run. When the menu file on disk is not the one that was read (its content
-  // compared), a run without edits leaves it alone and a run with edits asks
-  // the choices. Otherwise the interface folder is created with its parents
-  // (a failure shows only as the save's failure) and the store saved to the
-  // menu file; a failure asks the choices again, which may retry, name a
-  // copy, discard or stop. A save that wrote the run's menu, or a discard,
-  // removes the journal. The store stays.
+  // run. When the menu file on disk is not the one that was last read or
+  // written (its content compared), or another editor may have taken it
+  // meanwhile (a lock of this run's was removed or replaced), a run without
+  // edits leaves it alone and a run with edits asks the choices. A menu file
+  // that is gone has nothing to keep: it is written again. Otherwise the
+  // interface folder is created with its parents (a failure shows only as
+  // the save's failure) and the store saved to the menu file, the journal
+  // marked just before the new file takes the old one's place; a failure
+  // (the file cannot be examined or written) asks the choices, which may
+  // retry, name a copy, discard or stop. A save that wrote the run's menu,
+  // or a discard, removes the journal. The store stays.
   TSaveOutcome Save(TSaveChoices& choices);
-  // The session's end: Save, then Release. Nothing without a store.
+  // The session's end: Save, then Release. Nothing without a store. When
+  // this save has nothing to write and an earlier one left the run's menu in
+  // a copy instead of the menu file, that is the outcome.
   TSaveOutcome Done(TSaveChoices& choices);
 
  private:
@@ -151,7 +159,7 @@ class TMenuSession {
   // failed load or build the run is read-only and the save is skipped, so
   // that a damaged file is never replaced by an empty or partial store.
   bool FLoaded = false;
-  std::unique_ptr<TFileLock> FLock;
+  std::unique_ptr<TMenuLock> FLock;
   // The menu file as this session last read or wrote it.
   TFileFingerprint FOnDisk;
   // Edits that no save has written yet, and their journal: opened at the
@@ -161,4 +169,7 @@ class TMenuSession {
   std::unique_ptr<TMenuJournal> FJournal;
   bool FJournalFailed = false;
   TCellHistory FHistory;
+  // The outcome of the last save that put the run's menu in a copy, until a
+  // save writes it to the menu file or the edits are given up.
+  std::optional<TSaveOutcome> FElsewhere;
 };

@@ -13,7 +13,8 @@ class TSaveChoices {
  public:
   enum class TOnChange { Overwrite, SaveMineAsCopy, DiscardMine };
   struct TFailure {
-    std::string Error;             // why the save failed
+    std::string Error;             // why the save failed, in one line
+    std::string Detail;            // the system's reason and the like, under it
     std::filesystem::path Target;  // what it tried to write
     bool Edited = false;           // whether the run has unsaved edits
   };
@@ -48,8 +49,9 @@ struct TSaveOutcome {
   };
   TKind Kind = TKind::NotSaved;
   // Why the menu file does not hold the run's menu, when it should: the
-  // save's error, or "The menu file <file> was changed by another program".
-  std::string Error;
+  // save's error, or "The menu file <file> was changed by another program",
+  // and the detail under it.
+  std::string Error, Detail;
   std::filesystem::path Copy;
 };
 

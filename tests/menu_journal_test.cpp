@@ -1,7 +1,10 @@
 // The recovery journal: what it writes reads back, a journal cut or
 // damaged anywhere gives its complete records and nothing more, and no
 // record leads outside the store.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -17,9 +20,21 @@ namespace {
 const TJournalHeader Header{"/games/one/interface/CommButtons.dat", {true, 41503, 0x12345678}, 68, 239};
 const std::vector<TCellEdit> Edits = {{0, 0, 0, 0, 1}, {67, 3, 8, 1, 239}, {5, 1, 4, 0, 0}};
 
+const TFileFingerprint SavedFile{true, 41503, 0x9abcdef0};
+
 std::string Journal(const std::vector<TCellEdit>& edits) {
   std::string bytes = JournalHeaderBytes(Header);
   for (const TCellEdit& edit : edits) bytes += JournalRecordBytes(edit);
+  return bytes;
+}
+
+// A journal with a save marked after the edits before it.
+std::string JournalWithSave(std::size_t before) {
+  std::string bytes = JournalHeaderBytes(Header);
+  for (std::size_t i = 0; i < Edits.size(); ++i) {
+    if (i == before) bytes += JournalSaveBytes(SavedFile);
+    bytes += JournalRecordBytes(Edits[i]);
+  }
   return bytes;
 }
 
@@ -31,16 +46,18 @@ TEST(MenuJournal, WritesAndReadsBack) {
   {
     TMenuJournal journal(path, Header);
     for (const TCellEdit& edit : Edits) journal.Append(edit);
+    EXPECT_TRUE(journal.MarkSaved(SavedFile));
     journal.Sync();
   }
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
   EXPECT_EQ(fs::status(path.parent_path()).permissions(), fs::perms(0700));
   const std::string bytes = test::ReadFile(path);
-  EXPECT_EQ(bytes, Journal(Edits));
+  EXPECT_EQ(bytes, Journal(Edits) + JournalSaveBytes(SavedFile));
   const auto read = ReadMenuJournal(bytes);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Header, Header);
   EXPECT_EQ(read->Edits, Edits);
+  EXPECT_EQ(read->Saves, (std::vector<TJournalSave>{{Edits.size(), SavedFile}}));
   EXPECT_EQ(read->ValidBytes, bytes.size());
 
   // Going on after a torn record cuts it off first.
@@ -53,30 +70,38 @@ TEST(MenuJournal, WritesAndReadsBack) {
 }
 
 // Journals cut or damaged anywhere: a damaged header is no journal; a
-// damaged record ends the journal before it.
+// damaged record ends the journal before it. A save's mark counts like a
+// record; a journal written before the marks existed reads as it did.
 TEST(MenuJournal, DamagedJournalsGiveTheirCompleteRecords) {
-  const std::string whole = Journal(Edits);
+  const std::string whole = Journal(Edits), marked = JournalWithSave(1);
   const std::size_t header = JournalHeaderBytes(Header).size();
-  std::string badHeaderCheck = whole, badRecord = whole, hugePath = whole;
+  std::string badHeaderCheck = whole, badRecord = whole, hugePath = whole, badMark = marked, unknownKind = whole;
   badHeaderCheck[header - 1] ^= 1;
   badRecord[header + 16 + 3] ^= 0x40;  // the second record's page
   hugePath[8 + 27] = '\x7f';           // the top byte of the path's length
+  badMark[header + 16 + 9] ^= 1;       // the marked file's size
+  unknownKind[header + 16 + 7] = 9;    // the second record's kind
   const struct {
     const char* what;
     std::string bytes;
     int edits;  // -1: no journal
+    int saves;
   } cases[] = {
-      {"empty", "", -1},
-      {"the magic alone", whole.substr(0, 8), -1},
-      {"another file", test::Noise(200, 1), -1},
-      {"a header cut short", whole.substr(0, header - 1), -1},
-      {"a header that fails its check", badHeaderCheck, -1},
-      {"a path longer than any", hugePath, -1},
-      {"the header alone", whole.substr(0, header), 0},
-      {"a torn last record", whole.substr(0, whole.size() - 1), 2},
-      {"a damaged second record", badRecord, 1},
-      {"zeros after the records, as a power cut leaves them", whole + std::string(48, '\0'), 3},
-      {"noise after the records", whole + test::Noise(100, 2), 3},
+      {"empty", "", -1, 0},
+      {"the magic alone", whole.substr(0, 8), -1, 0},
+      {"another file", test::Noise(200, 1), -1, 0},
+      {"a header cut short", whole.substr(0, header - 1), -1, 0},
+      {"a header that fails its check", badHeaderCheck, -1, 0},
+      {"a path longer than any", hugePath, -1, 0},
+      {"the header alone", whole.substr(0, header), 0, 0},
+      {"a torn last record", whole.substr(0, whole.size() - 1), 2, 0},
+      {"a damaged second record", badRecord, 1, 0},
+      {"a record of a kind not known", unknownKind, 1, 0},
+      {"zeros after the records, as a power cut leaves them", whole + std::string(48, '\0'), 3, 0},
+      {"noise after the records", whole + test::Noise(100, 2), 3, 0},
+      {"a save marked after the first record", marked, 3, 1},
+      {"a mark cut short", marked.substr(0, header + 16 + 20), 1, 0},
+      {"a damaged mark", badMark, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,7 +110,53 @@ TEST(MenuJournal, DamagedJournalsGiveTheirCompleteRecords) {
     if (!read) continue;
     ASSERT_EQ(read->Edits.size(), static_cast<std::size_t>(c.edits));
     EXPECT_TRUE(std::equal(read->Edits.begin(), read->Edits.end(), Edits.begin()));
-    EXPECT_EQ(read->ValidBytes, header + 16 * read->Edits.size());
+    ASSERT_EQ(read->Saves.size(), static_cast<std::size_t>(c.saves));
+    if (c.saves) EXPECT_EQ(read->Saves[0], (TJournalSave{1, SavedFile}));
+    EXPECT_EQ(read->ValidBytes, header + 16 * read->Edits.size() + 32 * read->Saves.size());
+  }
+}
+
+// A journal that a live run writes is that run's: another run can neither
+// start it anew nor go on with it, and the first one's records stay.
+TEST(MenuJournal, JournalOfALiveRunIsNeitherCutNorReused) {
+  test::TempDir state;
+  const fs::path path = state / "journal";
+  TMenuJournal first(path, Header);
+  first.Append(Edits[0]);
+  const std::string expected = Journal({Edits[0]});
+  const std::string startAnew = test::ErrorText([&] { TMenuJournal second(path, Header); });
+  EXPECT_EQ(startAnew, "Cannot write the recovery journal " + path.string());
+  EXPECT_THROW(TMenuJournal(path, JournalHeaderBytes(Header).size()), EMenuError);
+  EXPECT_EQ(test::ReadFile(path), expected);
+  const TFileHandle reader = OpenRegularFile(path);
+  EXPECT_TRUE(JournalInUse(reader.Get()));
+  first.Append(Edits[1]);
+  EXPECT_EQ(test::ReadFile(path), Journal({Edits[0], Edits[1]}));
+}
+
+// Something other than a file at the journal's name (a pipe that nobody
+// reads, or one that somebody does) is refused at once, never waited on.
+TEST(MenuJournal, PipeAtItsNameIsRefusedAtOnce) {
+  test::TempDir state;
+  const fs::path path = state / "journal";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  for (const bool read : {false, true}) {
+    SCOPED_TRACE(read ? "a reader on the pipe" : "no reader");
+    const std::string result = test::InChild([&] {
+      ::alarm(60);  // only bounds a hang
+      const int reader = read ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+      std::string error;
+      try {
+        TMenuJournal journal(path, Header);
+      } catch (const EMenuError& e) {
+        error = std::string(e.what()) + " / " + e.Detail;
+      }
+      if (reader >= 0) ::close(reader);
+      return error;
+    });
+    EXPECT_EQ(result, "Cannot write the recovery journal " + path.string() +
+                          " / Something other than a file is at its name. Edits from now on are not protected "
+                          "against a crash until they are saved.");
   }
 }
 

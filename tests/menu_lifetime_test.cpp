@@ -3,8 +3,11 @@
 // rewrite, the atomic save that never loses the previous file, and the save
 // that is skipped after a failed load or build.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -12,6 +15,7 @@
 #include "CommPanelButtons.h"
 #include "ExecutablePath.h"
 #include "FileLock.h"
+#include "Interruption.h"
 #include "MenuBytes.h"
 #include "TestSupport.h"
 
@@ -28,6 +32,23 @@ namespace {
 constexpr char Layout[] =
     "5 0 12 Move\r\n3 2 7 Stop\r\n3 1 8 Attack\r\n1 0 0 IconGroupCancel\r\n"
     "9 0 100 Transport\r\n8 2 101 Build\r\n";
+
+// Choices that answer as told and remember what they were asked.
+struct TAnswers : TSaveChoices {
+  TOnChange OnChange = TOnChange::SaveMineAsCopy;
+  TOnFailure OnFailure;  // Stop unless told
+  int ChangeAsked = 0;
+  std::vector<TFailure> Failures;
+
+  TOnChange MenuChangedOnDisk(const fs::path&) override {
+    ++ChangeAsked;
+    return OnChange;
+  }
+  TOnFailure SaveFailed(const TFailure& failure) override {
+    Failures.push_back(failure);
+    return OnFailure;
+  }
+};
 
 class MenuLifetime : public ::testing::Test {
  protected:
@@ -502,13 +523,353 @@ TEST_F(MenuLifetime, ExecutableDirIsTheFolderOfTheRunningProgram) {
   EXPECT_TRUE(fs::is_regular_file(dir / "core_tests")) << dir;
   EXPECT_EQ(dir, fs::read_symlink("/proc/self/exe").parent_path());
 
-  // Started through a link in another folder: that folder. A link to some
-  // other program (argv0 can be anything) is passed over.
+  // Started through a link in a game folder: that folder. A link in a folder
+  // that holds no game (a folder of PATH) leads to the program's own folder,
+  // and so does a link to some other program (argv0 can be anything).
   const fs::path self = fs::read_symlink("/proc/self/exe");
-  fs::create_directory(game_ / "linked");
-  fs::create_symlink(self, game_ / "linked" / "tavrin");
+  fs::create_directories(game_ / "linked" / "interface");
+  fs::create_directory(game_ / "bin");
+  for (const char* folder : {"linked", "bin"}) fs::create_symlink(self, game_ / folder / "tavrin");
   fs::create_symlink("/bin/sh", game_ / "linked" / "other");
   EXPECT_EQ(ExecutableDir((game_ / "linked" / "tavrin").c_str()), fs::canonical(game_ / "linked"));
+  EXPECT_EQ(ExecutableDir((game_ / "bin" / "tavrin").c_str()), self.parent_path());
   EXPECT_EQ(ExecutableDir((game_ / "linked" / "other").c_str()), self.parent_path());
   EXPECT_EQ(ExecutableDir(self.c_str()), self.parent_path());
+  // Run by its bare name from a folder of PATH, as a shell finds it.
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  setenv("PATH", (game_ / "bin").c_str(), 1);
+  const fs::path byName = ExecutableDir("tavrin");
+  setenv("PATH", (game_ / "linked").string().c_str(), 1);
+  const fs::path byNameInAGame = ExecutableDir("tavrin");
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(byName, self.parent_path());
+  EXPECT_EQ(byNameInAGame, fs::canonical(game_ / "linked"));
+}
+
+// Two editors of one user on one menu file never both write, also where the
+// lock file beside the menu file cannot be taken: the lock in the user's
+// state folder keeps the second one to reading, and its edits never touch
+// the first one's journal.
+TEST_F(MenuLifetime, SecondSessionOfTheUserIsReadOnlyWhateverTheLockFileBeside) {
+  const fs::path lockFile = Interface() / "CommButtons.dat.lock";
+  const struct {
+    const char* what;
+    bool unprivileged;
+    std::function<void()> before;  // before the first session starts
+    std::function<void()> during;  // after it started
+  } cases[] = {
+      {"a symbolic link at the lock file's name",
+       false,
+       [&] { fs::create_symlink(game_ / "elsewhere", lockFile); },
+       {}},
+      {"a pipe at its name", false, [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0); }, {}},
+      {"a folder at its name", false, [&] { fs::create_directory(lockFile); }, {}},
+      {"the lock file removed while the first runs", false, {}, [&] { fs::remove(lockFile); }},
+      {"another user's lock file of mode 0600",
+       true,
+       [&] {
+         test::WriteFile(lockFile, "");
+         fs::permissions(lockFile, fs::perms(0600));
+       },
+       {}},
+      {"a folder that takes no new file", true, [&] { fs::permissions(Interface(), fs::perms(0555)); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unprivileged && !test::CanDropPrivileges()) continue;
+    fs::remove_all(Interface());
+    fs::remove_all(state_ / "tavrin");
+    fs::create_directory(Interface());
+    fs::permissions(state_.Path(), fs::perms::all);
+    test::WriteFile(MenuFile(), Header(2, 3) + Noise(2 * 199 + 3 * 117, 5));
+    fs::permissions(MenuFile(), fs::perms(0666));
+    if (c.before) c.before();
+    const std::string result = test::InChild([&] {
+      if (c.unprivileged && !test::DropPrivileges()) return std::string("cannot drop privileges");
+      TMenuSession first, second;
+      first.Start(game_.Path());
+      const TCellEdit edits[] = {{0, 1, 2, 0, 3}, {1, 0, 4, 1, 2}};
+      for (const TCellEdit& edit : edits) first.EditCell(edit);
+      if (c.during) c.during();
+      second.Start(game_.Path());
+      second.EditCell({0, 0, 0, 0, 1});
+      const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+      return std::string(first.ReadOnly() ? "first read-only" : "first writes") + "; " +
+             (second.ReadOnly() ? "second read-only" : "second writes") + "; held by " +
+             (second.LockHolder() == ::getpid() ? "the first" : std::to_string(second.LockHolder())) + "; " +
+             std::to_string(journal ? journal->Edits.size() : 0) + " edits journalled";
+    });
+    EXPECT_EQ(result, "first writes; second read-only; held by the first; 2 edits journalled");
+    fs::permissions(Interface(), fs::perms(0755));
+  }
+}
+
+// Where neither lock can be had, nobody is kept out, and the session says
+// so; one lock suffices for it to guard.
+TEST_F(MenuLifetime, SessionWithoutAnyLockSaysSoAndWrites) {
+  test::WriteFile(MenuFile(), Header(1, 1) + Noise(199 + 117, 6));
+  ASSERT_EQ(::mkfifo((Interface() / "CommButtons.dat.lock").c_str(), 0666), 0);
+  test::WriteFile(state_ / "file", "");
+  const std::string result = test::InChild([&] {
+    // A state folder that cannot be made: a file stands in its way.
+    setenv("XDG_STATE_HOME", (state_ / "file" / "state").c_str(), 1);
+    TMenuSession session;
+    session.Start(game_.Path());
+    return std::string(session.Unguarded() ? "unguarded" : "guarded") + (session.ReadOnly() ? ", read-only" : "");
+  });
+  EXPECT_EQ(result, "unguarded");
+  Start();
+  EXPECT_FALSE(session_.Unguarded()) << "the state folder's lock guards alone";
+}
+
+// A lock of the session's found removed or replaced at a save: another
+// editor may have taken the menu file meanwhile, so the save with edits asks
+// as for a changed file, and one without edits leaves the file alone.
+TEST_F(MenuLifetime, LockRemovedWhileHeldMakesTheSaveAskAsForAChangedFile) {
+  const fs::path beside = Interface() / "CommButtons.dat.lock";
+  const fs::path inState = Journal().string() + ".lock";
+  for (const fs::path& lock : {beside, inState}) {
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(lock.filename().string() + (edited ? ", edited" : ", not edited"));
+      NewRun();
+      const std::string file = Header(1, 1) + Noise(199 + 117, 7);
+      test::WriteFile(MenuFile(), file);
+      Start();
+      ASSERT_TRUE(fs::exists(lock));
+      if (edited) session_.EditCell({0, 2, 2, 1, 1});
+      fs::remove(lock);
+      const TFileLock other(lock.string().substr(0, lock.string().size() - 5));  // another editor's, at the name
+      TAnswers answers;
+      answers.OnChange = TSaveChoices::TOnChange::Overwrite;
+      const TSaveOutcome outcome = session_.Save(answers);
+      EXPECT_EQ(answers.ChangeAsked, edited ? 1 : 0);
+      EXPECT_EQ(outcome.Kind, edited ? TSaveOutcome::TKind::Saved : TSaveOutcome::TKind::LeftAlone);
+      EXPECT_EQ(test::ReadFile(MenuFile()) == file, !edited);
+    }
+  }
+}
+
+// A menu file removed while the session runs, with its folder or alone,
+// has nothing to keep: the save writes it again without asking.
+TEST_F(MenuLifetime, MenuFileRemovedWhileRunningIsWrittenAgain) {
+  for (const bool folderToo : {false, true}) {
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(std::string(folderToo ? "folder" : "file") + (edited ? ", edited" : ""));
+      NewRun();
+      fs::create_directories(Interface());
+      test::WriteFile(MenuFile(), Header(1, 1) + Noise(199 + 117, 8));
+      Start();
+      if (edited) session_.EditCell({0, 0, 4, 0, 1});
+      const std::string expected = Save(*Menu());
+      fs::remove_all(folderToo ? Interface() : MenuFile());
+      TAnswers answers;
+      EXPECT_EQ(session_.Save(answers).Kind, TSaveOutcome::TKind::Saved);
+      EXPECT_EQ(answers.ChangeAsked, 0);
+      EXPECT_TRUE(answers.Failures.empty());
+      EXPECT_EQ(test::ReadFile(MenuFile()), expected);
+      EXPECT_FALSE(fs::exists(Journal()));
+    }
+  }
+}
+
+// A menu file that cannot be examined at the save (here: no file handle
+// left) is a failed save with the system's reason, never taken for a file
+// that another program changed.
+TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedAtTheSaveIsAFailureWithItsReason) {
+  const std::string file = Header(1, 1) + Noise(199 + 117, 9);
+  test::WriteFile(MenuFile(), file);
+  const std::string result = test::InChild([&] {
+    TMenuSession session;
+    session.Start(game_.Path());
+    session.EditCell({0, 0, 4, 0, 1});
+    // No descriptor above those open now.
+    const int next = ::dup(0);
+    ::close(next);
+    const rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    TAnswers answers;
+    const TSaveOutcome outcome = session.Save(answers);
+    std::string seen = "asked about a change " + std::to_string(answers.ChangeAsked) + " times";
+    for (const auto& failure : answers.Failures) seen += "; " + failure.Error + " / " + failure.Detail;
+    return seen + (outcome.Kind == TSaveOutcome::TKind::Failed ? "; failed" : "; not failed");
+  });
+  EXPECT_EQ(result, "asked about a change 0 times; Cannot open file " + MenuFile().string() +
+                        " / Too many open files.; failed");
+  EXPECT_EQ(test::ReadFile(MenuFile()), file);
+}
+
+// A save that put the run's menu in a copy stays the outcome at the end,
+// when the end's save has nothing to write: the menu file does not hold the
+// run's menu.
+TEST_F(MenuLifetime, CopyMadeByAnEarlierSaveIsTheOutcomeAtTheEnd) {
+  test::WriteFile(MenuFile(), Header(1, 1) + Noise(199 + 117, 10));
+  Start();
+  session_.EditCell({0, 0, 4, 0, 1});
+  const std::string theirs = Header(0, 0);
+  test::WriteFile(MenuFile(), theirs);
+  TAnswers answers;
+  const TSaveOutcome copied = session_.Save(answers);
+  ASSERT_EQ(copied.Kind, TSaveOutcome::TKind::Copied);
+  const TSaveOutcome end = session_.Done(answers);
+  EXPECT_EQ(end.Kind, TSaveOutcome::TKind::Copied);
+  EXPECT_EQ(end.Copy, copied.Copy);
+  EXPECT_EQ(end.Error, "The menu file " + MenuFile().string() + " was changed by another program");
+  EXPECT_EQ(test::ReadFile(MenuFile()), theirs);
+}
+
+// The errors of a menu file that does not load, and of a save, say under
+// their line which file, why, and what becomes of it.
+TEST_F(MenuLifetime, ErrorsSayTheFileTheReasonAndWhatBecomesOfIt) {
+  test::WriteFile(MenuFile(), Header(3, 0));
+  try {
+    Start();
+    ADD_FAILURE() << "loaded";
+  } catch (const EMenuError& error) {
+    EXPECT_STREQ(error.what(), "Stream read error");
+    EXPECT_EQ(error.Detail, "The menu file " + MenuFile().string() +
+                                " is damaged. It is left as it is, and nothing is saved in this run. To start again "
+                                "from the default menu, delete the file or move it away.");
+  }
+  NewRun();
+  const std::string result = test::InChild([&] {
+    TMenuSession session;
+    test::WriteFile(MenuFile(), Header(200, 0) + Noise(200 * 199, 11));
+    session.Start(game_.Path());
+    session.EditCell({0, 0, 4, 0, 1});
+    test::LimitFileSize(5000, true);
+    TAnswers answers;
+    session.Save(answers);
+    return answers.Failures.empty() ? std::string("no failure") : answers.Failures[0].Detail;
+  });
+  EXPECT_EQ(result,
+            MenuFile().string() + " cannot be written in full: File too large. The file is as it was before the save.");
+}
+
+// A request to end the program that comes while the menu file is read stops
+// the load as such, not as a damaged file.
+TEST_F(MenuLifetime, RequestToEndDuringTheLoadIsNoReadError) {
+  // A stream that asks to end the program after its first bytes, as the
+  // signal handler would, then stops as the file reader does.
+  struct TSignalledBuf : std::streambuf {
+    std::string Bytes = Header(10, 0) + Noise(10 * 199, 12);
+    std::size_t Served = 0;
+    int_type underflow() override {
+      if (Served > 0) {
+        RequestInterruption();
+        ThrowIfInterrupted();
+      }
+      Served = Bytes.size() / 2;
+      setg(Bytes.data(), Bytes.data(), Bytes.data() + Served);
+      return traits_type::to_int_type(Bytes[0]);
+    }
+  };
+  const std::string result = test::InChild([] {
+    TSignalledBuf buffer;
+    std::istream in(&buffer);
+    TCommButtonMenu menu;
+    try {
+      menu.LoadFromStream(in);
+    } catch (const EInterrupted&) {
+      return std::string("interrupted");
+    }
+    return std::string("loaded");
+  });
+  EXPECT_EQ(result, "interrupted");
+}
+
+// A save marks the journal just before its new file takes the menu file's
+// place: a journal that outlived the save (a run killed between the rename
+// and the journal's removal; here, a state folder that refuses the removal)
+// is known to be in the file and goes without a word. Without the mark's
+// file on disk (the rename never came), its edits are offered as ever.
+TEST_F(MenuLifetime, JournalOfASaveThatReachedTheFileIsRemovedSilently) {
+  const std::string file = Header(2, 3) + Noise(2 * 199 + 3 * 117, 13);
+  if (test::CanDropPrivileges()) {
+    test::WriteFile(MenuFile(), file);
+    fs::permissions(Interface(), fs::perms::all);
+    fs::permissions(MenuFile(), fs::perms(0666));
+    fs::permissions(state_.Path(), fs::perms::all);
+    const std::string result = test::InChild([&] {
+      if (!test::DropPrivileges()) return std::string("cannot drop privileges");
+      TMenuSession session;
+      session.Start(game_.Path());
+      session.EditCell({1, 3, 8, 1, 2});
+      fs::permissions(state_ / "tavrin", fs::perms(0500));  // the journal cannot go
+      TSaveChoices nobody;
+      const TSaveOutcome saved = session.Save(nobody);
+      fs::permissions(state_ / "tavrin", fs::perms(0700));
+      if (saved.Kind != TSaveOutcome::TKind::Saved) return "not saved: " + saved.Error;
+      if (!fs::exists(Journal())) return std::string("journal removed");
+      session.Release();
+      session.Start(game_.Path());
+      const bool offered = session.FindRecoveredEdits().has_value();
+      return std::string(offered ? "offered" : "not offered") + (fs::exists(Journal()) ? ", journal kept" : "");
+    });
+    EXPECT_EQ(result, "not offered");
+  }
+
+  // Journals written by hand: the file on disk is the one marked, with and
+  // without an edit after the mark, or the one the journal began from.
+  test::WriteFile(MenuFile(), file);
+  const TFileFingerprint start = *FingerprintOfFile(MenuFile());
+  TFileFingerprint other = start;
+  other.Crc ^= 1;
+  const TCellEdit before{0, 1, 2, 0, 3}, after{1, 0, 0, 1, 2};
+  const struct {
+    const char* what;
+    TFileFingerprint headerStart, marked;
+    bool editAfter;
+    std::vector<TCellEdit> offered;
+  } cases[] = {
+      {"the marked file on disk", other, start, false, {}},
+      {"the marked file, an edit after the mark", other, start, true, {after}},
+      {"the rename never came", start, other, false, {before}},
+      {"the rename never came, an edit after the mark", start, other, true, {before, after}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    std::string bytes = JournalHeaderBytes({MenuFile().string(), c.headerStart, 2, 3}) + JournalRecordBytes(before) +
+                        JournalSaveBytes(c.marked);
+    if (c.editAfter) bytes += JournalRecordBytes(after);
+    test::WriteFile(Journal(), bytes);
+    Start();
+    const std::optional<TRecoveredEdits> found = session_.FindRecoveredEdits();
+    EXPECT_EQ(found.has_value(), !c.offered.empty());
+    EXPECT_EQ(fs::exists(Journal()), !c.offered.empty());
+    if (!found) continue;
+    EXPECT_EQ(found->Edits, c.offered);
+    EXPECT_TRUE(found->SameFile);
+  }
+}
+
+// A journal that a live run still writes is not offered, nor removed.
+TEST_F(MenuLifetime, JournalOfALiveRunIsNotOffered) {
+  test::WriteFile(MenuFile(), Header(1, 1) + Noise(199 + 117, 14));
+  TMenuJournal live(Journal(), {MenuFile().string(), *FingerprintOfFile(MenuFile()), 1, 1});
+  live.Append({0, 0, 0, 0, 1});
+  Start();
+  EXPECT_FALSE(session_.FindRecoveredEdits());
+  EXPECT_TRUE(fs::exists(Journal()));
+}
+
+// A journal of gigabytes whose records end after the first (zeros, as a
+// file system can leave them) is read as far as it is sound, in little
+// memory and time.
+TEST_F(MenuLifetime, HugeJournalIsReadOnlyAsFarAsItIsSound) {
+  test::WriteFile(MenuFile(), Header(1, 1) + Noise(199 + 117, 15));
+  const TCellEdit edit{0, 2, 5, 1, 1};
+  test::WriteFile(Journal(), JournalHeaderBytes({MenuFile().string(), *FingerprintOfFile(MenuFile()), 1, 1}) +
+                                 JournalRecordBytes(edit));
+  fs::resize_file(Journal(), std::uintmax_t{3} << 30);  // sparse: no disk is taken
+  const std::string result = test::InChild([&] {
+    ::alarm(120);  // only bounds a hang
+    test::CapAddressSpace(std::size_t{256} << 20);
+    TMenuSession session;
+    session.Start(game_.Path());
+    const std::optional<TRecoveredEdits> found = session.FindRecoveredEdits();
+    return found && found->Edits == std::vector<TCellEdit>{edit} ? std::string("one edit") : std::string("other");
+  });
+  EXPECT_EQ(result, "one edit");
 }
