@@ -110,14 +110,18 @@ TSaveFile::~TSaveFile() {
 
 TSaveFile::TCommit TSaveFile::Commit() {
   FStream.flush();
+  if (!FStream) {
+    errno = FBuffer.Error();  // the write may lie long behind, other calls since
+    return TCommit::WriteFailed;
+  }
   if (FInPlace) {
     const off_t size = ::lseek(FFile.Get(), 0, SEEK_CUR);
-    if (!FStream || size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
+    if (size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
       return TCommit::WriteFailed;
     FCommitted = true;
     return TCommit::Done;
   }
-  if (!FStream || ::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
+  if (::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
   if (::renameat(FTarget.Folder(), FNewName.c_str(), FTarget.Folder(), FTarget.Name().c_str()) != 0)
     return TCommit::ReplaceFailed;
   FCommitted = true;

@@ -45,7 +45,9 @@ class TSaveFile {
   // file to the disk and closes it (WriteFailed when any of that fails),
   // renames it over the target (ReplaceFailed), then flushes the folder's
   // entries, which some file systems cannot: the rename stands either way.
-  // Written in place, the target is cut to the content and flushed.
+  // Written in place, the target is cut to the content and flushed. After
+  // WriteFailed or ReplaceFailed, errno tells why: for a write of the stream
+  // that failed, the reason of the first such write.
   TCommit Commit();
 
  private:
