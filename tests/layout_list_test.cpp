@@ -80,50 +80,6 @@ class LayoutList : public ::testing::Test {
   void TearDown() override { test::ResetLayout(); }
 };
 
-// A stream buffer that serves pieces of text, each repeated many times,
-// without holding more than one buffer of it.
-class GeneratedBuf : public std::streambuf {
- public:
-  struct Piece {
-    std::string text;
-    std::uint64_t times;
-  };
-  explicit GeneratedBuf(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
-
- protected:
-  int_type underflow() override {
-    std::size_t filled = 0;
-    while (filled < sizeof buffer_ && piece_ < pieces_.size()) {
-      const Piece& piece = pieces_[piece_];
-      const std::uint64_t total = piece.text.size() * piece.times;
-      if (offset_ == total) {
-        ++piece_;
-        offset_ = 0;
-        continue;
-      }
-      const std::size_t at = static_cast<std::size_t>(offset_ % piece.text.size());
-      std::size_t n = std::min<std::uint64_t>(sizeof buffer_ - filled, total - offset_);
-      if (piece.text.size() == 1) {
-        std::memset(buffer_ + filled, piece.text[0], n);
-      } else {
-        n = std::min(n, piece.text.size() - at);
-        std::memcpy(buffer_ + filled, piece.text.data() + at, n);
-      }
-      filled += n;
-      offset_ += n;
-    }
-    if (filled == 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + filled);
-    return traits_type::to_int_type(buffer_[0]);
-  }
-
- private:
-  std::vector<Piece> pieces_;
-  std::size_t piece_ = 0;
-  std::uint64_t offset_ = 0;
-  char buffer_[1 << 16];
-};
-
 // A stream buffer whose reads fail after the given bytes, as a disk that
 // cannot be read.
 class FailingBuf : public std::streambuf {
@@ -436,10 +392,10 @@ TEST_F(LayoutList, RefusedAccessIsFileAccessDenied) {
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
-[[noreturn]] void ReadUnderMemoryCap(std::vector<GeneratedBuf::Piece> pieces, int expectedImage) {
+[[noreturn]] void ReadUnderMemoryCap(std::vector<test::GeneratedBuf::Piece> pieces, int expectedImage) {
   test::CapAddressSpace(32 << 20);
   ClearButtonLayout();
-  GeneratedBuf buf(std::move(pieces));
+  test::GeneratedBuf buf(std::move(pieces));
   std::istream in(&buf);
   try {
     ReadButtonLayout(in);
