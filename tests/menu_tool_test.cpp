@@ -1,10 +1,12 @@
 // The built tavrin-menu run as a modder runs it: its exit statuses, what it
 // prints, and the menu file it leaves, also when a command fails.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +184,46 @@ TEST_F(MenuTool, AFailedApplyLeavesTheMenuFileAsItWas) {
   EXPECT_EQ(full.Err, "tavrin-menu: Stream write error\n");
   EXPECT_EQ(test::ReadFile(menu), before);
   EXPECT_EQ(test::Listing(dir_.Path()), "CommButtons.dat;bad.txt;menu.txt;");
+}
+
+// A line of 256 MB is refused at once, and a comment of 256 MB passed
+// over, within a data limit of 64 MB (left out under the sanitizers, whose
+// shadow memory no such limit fits).
+TEST_F(MenuTool, LongLinesAreNeverHeld) {
+  const std::uintmax_t size = std::uintmax_t{256} << 20;
+  // Zero bytes between head and tail, taking no room on the disk.
+  const auto sparse = [&](const std::string& name, const std::string& head, const std::string& tail) {
+    const fs::path path = Write(name, head);
+    fs::resize_file(path, head.size() + size);
+    std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+    return path;
+  };
+  const fs::path line = sparse("line.txt", "tavrin-menu 1\npages 0\nbuttons 0 ", "\n");
+  const fs::path comment = sparse("comment.txt", "tavrin-menu 1\npages 0\nbuttons 0\n# ", "\n");
+  const struct {
+    fs::path text;
+    int status;
+    std::string error;
+  } cases[] = {
+      {line, 2, "tavrin-menu: " + line.string() + ":3:434: a line of the text form holds at most 433 bytes\n"},
+      {comment, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove(Path("CommButtons.dat"));
+    const TRun run = Tool({"apply", c.text, Path("CommButtons.dat")}, [] {
+#if !defined(__SANITIZE_ADDRESS__)
+      const rlimit data{64 << 20, 64 << 20};
+      ::setrlimit(RLIMIT_DATA, &data);
+#endif
+    });
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Err, c.error);
+    EXPECT_EQ(fs::exists(Path("CommButtons.dat")), c.status == 0);
+    if (c.status == 0) {
+      EXPECT_EQ(test::ReadFile(Path("CommButtons.dat")), Header(0, 0));
+    }
+  }
 }
 
 TEST_F(MenuTool, CheckListsEachBrokenReference) {
