@@ -1,7 +1,7 @@
 // Helpers shared by the tests: temporary folders, files, the program-wide
-// layout state, a stream of generated text, and running a piece of a test in
-// a forked child (for limits and privileges that must not touch the test
-// process).
+// layout state, streams of generated text and of reads that fail, and running
+// a piece of a test in a forked child (for limits and privileges that must
+// not touch the test process).
 #pragma once
 
 #include <grp.h>
@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <iterator>
 #include <stdexcept>
 #include <streambuf>
@@ -114,6 +115,21 @@ class GeneratedBuf : public std::streambuf {
   std::size_t piece_ = 0;
   std::uint64_t offset_ = 0;
   char buffer_[1 << 16];
+};
+
+// A stream buffer whose reads fail after the given bytes, as a disk that
+// cannot be read.
+class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+ private:
+  std::string bytes_;
 };
 
 // Writes the file, making its folder first when it is missing.

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -78,21 +77,6 @@ class LayoutList : public ::testing::Test {
  protected:
   void SetUp() override { test::ResetLayout(); }
   void TearDown() override { test::ResetLayout(); }
-};
-
-// A stream buffer whose reads fail after the given bytes, as a disk that
-// cannot be read.
-class FailingBuf : public std::streambuf {
- public:
-  explicit FailingBuf(std::string bytes) : bytes_(std::move(bytes)) {
-    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("read failed"); }
-
- private:
-  std::string bytes_;
 };
 
 }  // namespace
@@ -297,7 +281,7 @@ TEST_F(LayoutList, StreamOverloadReadsAnyStream) {
 }
 
 TEST_F(LayoutList, ReadFailureIsIoError100AndKeepsAppliedLines) {
-  FailingBuf buf("5 0 12 Move\n4 0 9 St");
+  test::FailingBuf buf("5 0 12 Move\n4 0 9 St");
   std::istream in(&buf);
   try {
     ReadButtonLayout(in);
