@@ -67,22 +67,24 @@ TMenuTextReader::TMenuTextReader(std::istream& in)
 
 // Moves the line that begins at FNext, and what follows it, to the front of
 // the buffer and reads on until a whole line is held. Of a line longer than
-// any of the form only its first HeldLineBytes are kept, the rest up to its
-// line end read and dropped: enough to refuse the line (CheckLength), or to
-// pass over it as a comment. A last line without a line end gets one. False
-// when no line is left.
+// any of the form only its first HeldLineBytes are held, with a line end put
+// after them, and nothing more is read: that is enough to refuse the line,
+// or to pass over it as a comment, whose rest the next fill then reads and
+// drops. A last line without a line end gets one. False when no line is
+// left.
 bool TMenuTextReader::Fill() {
   if (FEnd) return false;
   std::size_t held = FText.size() - FNext;
   std::memmove(FBuffer.data(), FBuffer.data() + FNext, held);
   FNext = 0;
   FLastLineEnd = NoLineEnd;
-  bool dropping = false;  // the rest of a line too long to hold
   while (FLastLineEnd == NoLineEnd) {
-    // What is held is the start of one line.
-    if (held > HeldLineBytes) {
+    if (held > HeldLineBytes) {  // all of it the start of one line
       held = HeldLineBytes;
-      dropping = true;
+      FBuffer[held] = '\n';
+      FLastLineEnd = held++;
+      FCutLine = true;
+      break;
     }
     // A long text takes a larger buffer.
     if (FRead >= FBuffer.size() && FBuffer.size() < ChunkBytes) FBuffer.resize(FBuffer.size() * 2);
@@ -104,12 +106,12 @@ bool TMenuTextReader::Fill() {
       got -= 3;
     }
     FRead += got;
-    if (dropping) {
+    if (FCutLine) {  // the rest of a comment that was cut, dropped
       const void* lineEnd = std::memchr(first, '\n', got);
       if (!lineEnd) continue;
-      got -= static_cast<std::size_t>(static_cast<const char*>(lineEnd) - first);
-      std::memmove(first, lineEnd, got);
-      dropping = false;
+      got -= static_cast<std::size_t>(static_cast<const char*>(lineEnd) - first) + 1;
+      std::memmove(first, static_cast<const char*>(lineEnd) + 1, got);
+      FCutLine = false;
     }
     const std::size_t lineEnd = std::string_view(first, got).rfind('\n');
     if (lineEnd != std::string_view::npos) FLastLineEnd = held + lineEnd;

@@ -111,6 +111,7 @@ class TMenuTextReader {
   bool FEnd = false;                     // the stream has no more
   bool FAddedLineEnd = false;            // the last line had no line end; one was added
   bool FTextEnded = false;               // no line is left to read
+  bool FCutLine = false;                 // the last line held is a line too long, cut; its rest is unread
   std::size_t FPos = 0;                  // the next character to read, in FBuffer
   std::size_t FLineStart = 0;            // of the current line
   std::size_t FNext = 0;                 // the start of the next line

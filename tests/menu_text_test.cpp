@@ -416,6 +416,25 @@ TEST(MenuText, LinesOfAGigabyteTakeBoundedMemory) {
   }
 }
 
+// A line too long is refused from the start of it that is held, without
+// reading on: here the line goes on past the place where reads fail. A
+// comment is read on to its end, and so meets the failed read.
+TEST(MenuText, ALineTooLongIsRefusedWithoutReadingOn) {
+  const std::string head = "tavrin-menu 1\npages 0\nbuttons 0\n";
+  const struct {
+    std::string start, error;
+  } cases[] = {
+      {head + "button 1 ", "a line of the text form holds at most 433 bytes"},
+      {head + "# ", "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    test::FailingBuf buffer(c.start + std::string(64 << 10, 'x'));
+    std::istream in(&buffer);
+    TCommButtonMenu menu;
+    EXPECT_EQ(test::ErrorText([&] { TMenuTextReader(in).Read(menu, {}); }), c.error) << c.start;
+  }
+}
+
 // A count of millions reserves nothing that the text does not bring: in an
 // address space with 64 MB to spare, the parse fails on the missing records.
 TEST(MenuText, CountsReserveNoMoreThanTheTextHolds) {
