@@ -9,13 +9,18 @@
 namespace {
 
 // Writes everything to fd, retrying short writes; the number of bytes
-// written, less than size only when the system reports an error.
-std::size_t WriteAll(int fd, const char* data, std::size_t size) {
+// written, less than size only when the system reports an error, which then
+// goes to error unless that holds one already. (A write that takes nothing
+// and gives no reason counts as EIO.)
+std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = ::write(fd, data + done, std::min<std::size_t>(size - done, 1 << 30));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      if (error == 0) error = n < 0 ? errno : EIO;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
   return done;
@@ -45,14 +50,14 @@ std::streamsize TFileWriteBuf::xsputn(const char* data, std::streamsize count) {
     pbump(static_cast<int>(size));
     return count;
   }
-  return static_cast<std::streamsize>(WriteAll(FFd, data, size));
+  return static_cast<std::streamsize>(WriteAll(FFd, data, size, FError));
 }
 
 int TFileWriteBuf::sync() { return Drain() ? 0 : -1; }
 
 bool TFileWriteBuf::Drain() {
   const auto size = static_cast<std::size_t>(pptr() - pbase());
-  if (WriteAll(FFd, pbase(), size) != size) return false;
+  if (WriteAll(FFd, pbase(), size, FError) != size) return false;
   setp(FBuffer, FBuffer + sizeof FBuffer);
   return true;
 }

@@ -9,6 +9,10 @@ class TFileWriteBuf : public std::streambuf {
   // Writes to fd, which the caller keeps open and closes.
   explicit TFileWriteBuf(int fd) : FFd(fd) { setp(FBuffer, FBuffer + sizeof FBuffer); }
 
+  // Why the first write that failed failed (its errno), 0 while none has:
+  // the stream only knows that it failed.
+  int Error() const { return FError; }
+
  protected:
   // A write that the system takes only in part makes the stream fail.
   int_type overflow(int_type c) override;
@@ -19,5 +23,6 @@ class TFileWriteBuf : public std::streambuf {
   bool Drain();
 
   int FFd;
+  int FError = 0;
   char FBuffer[1 << 16];
 };

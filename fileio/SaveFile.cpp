@@ -137,15 +137,18 @@ TSaveFile::~TSaveFile() {
 
 TSaveFile::TCommit TSaveFile::Commit(const std::function<void()>& beforeReplace) {
   FStream.flush();
+  if (!FStream) {
+    errno = FBuffer.Error();  // the write may lie long behind, other calls since
+    return TCommit::WriteFailed;
+  }
   if (FInPlace) {
     const off_t size = ::lseek(FFile.Get(), 0, SEEK_CUR);
-    if (!FStream || size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
+    if (size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
       return TCommit::WriteFailed;
     FCommitted = true;
     if (beforeReplace) beforeReplace();
     return TCommit::Done;
   }
-  if (!FStream) return TCommit::WriteFailed;
   if (FOld) CopySetup();
   if (::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
   if (beforeReplace) beforeReplace();

@@ -57,7 +57,8 @@ class TSaveFile {
   // (ReplaceFailed), then flushes the folder's entries, which some file
   // systems cannot: the rename stands either way. Written in place, the
   // target is cut to the content and flushed, and beforeReplace is called
-  // then.
+  // then. After WriteFailed or ReplaceFailed, errno tells why: for a write
+  // of the stream that failed, the reason of the first such write.
   TCommit Commit(const std::function<void()>& beforeReplace = {});
 
  private:

@@ -3,6 +3,7 @@
 // order of their lines.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -51,3 +52,29 @@ inline constexpr TMenuTextField ButtonFields[] = {
 };
 
 #undef TAVRIN_FIELD
+
+// The longest line the writer can write, in bytes without its line end. The
+// reader refuses any longer line (but a comment), so that it never holds
+// more of one than this. A quoted name is longest with its 50 bytes all
+// written "\xHH"; the longest line is a cell line with such a name in both
+// slots, beside the largest button number that gets a name (a number that
+// names no button, a negative one among them, gets none), in the variant
+// with the longest name:
+//   `  American 0: 32767 "\x81...\x81" | 32767 "\x81...\x81"`
+// A field line is shorter even with the longest field name and a length
+// (a tail takes less: 2 characters for each of its bytes, which the name
+// then lacks):
+//   `  TechText "\x81...\x81" length 255`
+inline constexpr std::size_t MenuTextMaxLineBytes = [] {
+  const std::size_t name = 2 + 4 * TShortString::Capacity;
+  const std::size_t slot = std::string_view("32767 ").size() + name;
+  std::size_t variant = 0;
+  for (const std::string_view variantName : VariantNames) variant = std::max(variant, variantName.size());
+  const std::size_t cellLine =
+      2 + variant + std::string_view(" 0: ").size() + slot + std::string_view(" | ").size() + slot;
+  std::size_t field = 0;
+  for (const TMenuTextField& f : PageFields) field = std::max(field, f.Name.size());
+  for (const TMenuTextField& f : ButtonFields) field = std::max(field, f.Name.size());
+  const std::size_t fieldLine = 2 + field + 1 + name + std::string_view(" length 255").size();
+  return std::max(cellLine, fieldLine);
+}();

@@ -23,9 +23,15 @@ constexpr std::int64_t MaxRecords = INT32_MAX / static_cast<std::int64_t>(sizeof
 constexpr std::size_t MinPageText = 256;
 constexpr std::size_t MinButtonText = 64;
 
-// The buffer's first size, and the size it grows to while lines are short.
+// The buffer's first size, and the size it grows to as the text goes on.
 constexpr std::size_t FirstBufferBytes = std::size_t{4} << 10;
 constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+
+// The most of one line the buffer holds: more than the longest line of the
+// form with its line end, "\r\n", so that what is held of a longer line is
+// too long for any.
+constexpr std::size_t HeldLineBytes = MenuTextMaxLineBytes + 2;
+static_assert(HeldLineBytes < FirstBufferBytes, "a read always has room");
 
 // The characters of words and numbers: letters, digits, "_" and "-".
 constexpr std::array<bool, 256> WordChars = [] {
@@ -60,8 +66,12 @@ TMenuTextReader::TMenuTextReader(std::istream& in)
 }
 
 // Moves the line that begins at FNext, and what follows it, to the front of
-// the buffer and reads on until a whole line is held. A last line without a
-// line end gets one. False when no line is left.
+// the buffer and reads on until a whole line is held. Of a line longer than
+// any of the form only its first HeldLineBytes are held, with a line end put
+// after them, and nothing more is read: that is enough to refuse the line,
+// or to pass over it as a comment, whose rest the next fill then reads and
+// drops. A last line without a line end gets one. False when no line is
+// left.
 bool TMenuTextReader::Fill() {
   if (FEnd) return false;
   std::size_t held = FText.size() - FNext;
@@ -69,25 +79,43 @@ bool TMenuTextReader::Fill() {
   FNext = 0;
   FLastLineEnd = NoLineEnd;
   while (FLastLineEnd == NoLineEnd) {
-    // A longer line, or a long text, takes a larger buffer.
-    if (held == FBuffer.size() || (FRead >= FBuffer.size() && FBuffer.size() < ChunkBytes))
-      FBuffer.resize(FBuffer.size() * 2);
-    FIn.read(FBuffer.data() + held, static_cast<std::streamsize>(FBuffer.size() - held));
-    const auto got = static_cast<std::size_t>(FIn.gcount());
+    if (held > HeldLineBytes) {  // all of it the start of one line
+      held = HeldLineBytes;
+      FBuffer[held] = '\n';
+      FLastLineEnd = held++;
+      FCutLine = true;
+      break;
+    }
+    // A long text takes a larger buffer.
+    if (FRead >= FBuffer.size() && FBuffer.size() < ChunkBytes) FBuffer.resize(FBuffer.size() * 2);
+    char* const first = FBuffer.data() + held;
+    FIn.read(first, static_cast<std::streamsize>(FBuffer.size() - held));
+    auto got = static_cast<std::size_t>(FIn.gcount());
     if (FIn.bad()) throw EMenuError(TMenuErrorCode::StreamRead);
     if (got == 0) {
       FEnd = true;
       if (held == 0) break;
-      if (held == FBuffer.size()) FBuffer.resize(held + 1);
       FBuffer[held] = '\n';
       FLastLineEnd = held++;
       FAddedLineEnd = true;
-    } else {
-      const std::size_t lineEnd = std::string_view(FBuffer.data() + held, got).rfind('\n');
-      if (lineEnd != std::string_view::npos) FLastLineEnd = held + lineEnd;
-      held += got;
-      FRead += got;
+      break;
     }
+    if (FRead == 0 && std::string_view(first, got).starts_with("\xEF\xBB\xBF")) {  // a byte order mark
+      std::memmove(first, first + 3, got - 3);
+      FRead = 3;
+      got -= 3;
+    }
+    FRead += got;
+    if (FCutLine) {  // the rest of a comment that was cut, dropped
+      const void* lineEnd = std::memchr(first, '\n', got);
+      if (!lineEnd) continue;
+      got -= static_cast<std::size_t>(static_cast<const char*>(lineEnd) - first) + 1;
+      std::memmove(first, static_cast<const char*>(lineEnd) + 1, got);
+      FCutLine = false;
+    }
+    const std::size_t lineEnd = std::string_view(first, got).rfind('\n');
+    if (lineEnd != std::string_view::npos) FLastLineEnd = held + lineEnd;
+    held += got;
   }
   FText = {FBuffer.data(), held};
   return HasLine();
@@ -99,12 +127,14 @@ bool TMenuTextReader::NextLine() {
     FLineStart = FPos = FNext;
     SkipBlanks();
     if (!AtLineEnd() && Peek() != '#') return true;
-    // A blank line or a comment.
+    // A blank line, or a comment of any length once its "#" is held.
+    if (TooLong(AtLineEnd() ? FPos : FPos + 1)) FailTooLong();
     const void* lineEnd = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
     FNext = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - FText.data()) + 1;
   }
   // The end of the text: after its last line, or at the end of a last line
   // that had no line end.
+  FTextEnded = true;
   if (FAddedLineEnd) {
     FLine = std::max<std::size_t>(FLine, 1);
     FPos = FText.size() - 1;
@@ -120,10 +150,29 @@ void TMenuTextReader::Line(const TWhat& expected) {
   if (!NextLine()) Fail("the text ends; expected " + expected());
 }
 
-void TMenuTextReader::Fail(const std::string& message) const {
+std::size_t TMenuTextReader::Column(std::size_t pos) const {
   std::size_t column = 1;
-  for (std::size_t i = FLineStart; i < FPos; ++i) column += (static_cast<std::uint8_t>(FText[i]) & 0xC0) != 0x80;
-  throw EMenuTextError(FLine, column, message);
+  for (std::size_t i = FLineStart; i < pos; ++i) column += (static_cast<std::uint8_t>(FText[i]) & 0xC0) != 0x80;
+  return column;
+}
+
+bool TMenuTextReader::TooLong(std::size_t known) const { return known - FLineStart > MenuTextMaxLineBytes; }
+
+void TMenuTextReader::FailTooLong() const {
+  throw EMenuTextError(FLine, Column(FLineStart + MenuTextMaxLineBytes),
+                       "a line of the text form holds at most " + std::to_string(MenuTextMaxLineBytes) + " bytes");
+}
+
+void TMenuTextReader::Fail(const std::string& message) const {
+  // A line longer than any of the form is refused as such, wherever its
+  // reading failed.
+  if (!FTextEnded) {
+    auto end = static_cast<std::size_t>(
+        static_cast<const char*>(std::memchr(FText.data() + FPos, '\n', FText.size() - FPos)) - FText.data());
+    if (end > FLineStart && FText[end - 1] == '\r') --end;
+    if (TooLong(end)) FailTooLong();
+  }
+  throw EMenuTextError(FLine, Column(FPos), message);
 }
 
 bool TMenuTextReader::AtLineEnd() const { return Peek() == '\n' || (Peek() == '\r' && FText[FPos + 1] == '\n'); }
@@ -135,6 +184,7 @@ void TMenuTextReader::SkipBlanks() {
 void TMenuTextReader::EndOfLine() {
   SkipBlanks();
   if (!AtLineEnd()) Fail("expected the end of the line");
+  if (TooLong(FPos)) FailTooLong();
   FNext = FPos + (Peek() == '\r' ? 2 : 1);
 }
 
@@ -393,7 +443,6 @@ void TMenuTextReader::Read(TCommButtonMenu& menu, const TWarn& warn) {
 }
 
 void TMenuTextReader::Parse(TRecords<TCommPage>& pages, TRecords<TCommButton>& buttons) {
-  if (Fill() && FText.starts_with("\xEF\xBB\xBF")) FNext = 3;  // a byte order mark
   Line([] { return Quote(std::string(MenuTextName) + " " + std::to_string(MenuTextVersion)); });
   Expect(MenuTextName);
   ExpectNumber(MenuTextVersion, "version");

@@ -32,13 +32,16 @@ class EMenuTextError : public std::runtime_error {
 // byte for byte. The text streams through a buffer that holds the line being
 // read and what follows it, so memory follows the records, not the text.
 // Records are kept only as they arrive: the counts of the header reserve
-// nothing the text does not hold.
+// nothing the text does not hold. A line longer than any the writer writes
+// (MenuTextMaxLineBytes) is refused, a comment line of any length passed
+// over, without either being held whole.
 //
 // Blank lines, lines whose first character other than blanks is "#", a
 // UTF-8 byte order mark, carriage returns before line ends, and any blanks
-// between words are allowed; otherwise the lines must come as the writer
-// writes them. Numbers decide: a name beside a cell's button number is only
-// compared with that button's name, and a difference is a warning.
+// between words (within that length) are allowed; otherwise the lines must
+// come as the writer writes them. Numbers decide: a name beside a cell's
+// button number is only compared with that button's name, and a difference
+// is a warning.
 class TMenuTextReader {
  public:
   // Called for each warning with its line (1-based) and text.
@@ -61,9 +64,19 @@ class TMenuTextReader {
   bool NextLine();
   template <class TWhat>
   void Line(const TWhat& expected);
+  // Throws EMenuTextError at FPos; at the line's length instead when the
+  // line is longer than any of the form.
   [[noreturn]] void Fail(const std::string& message) const;
+  // The column of pos in the current line.
+  std::size_t Column(std::size_t pos) const;
+  // Whether the current line, whose bytes before `known` are its own, is
+  // longer than any of the form (MenuTextMaxLineBytes). Of a line that long
+  // only a few bytes more are held, which are enough to tell.
+  bool TooLong(std::size_t known) const;
+  [[noreturn]] void FailTooLong() const;
   // The next character. A scan never passes a line end, and the line being
-  // read is held whole with its line end.
+  // read is held with its line end (of a line too long, its start with a
+  // line end put after it).
   char Peek() const { return FText[FPos]; }
   bool AtLineEnd() const;
   void SkipBlanks();
@@ -97,6 +110,8 @@ class TMenuTextReader {
   std::size_t FRead = 0;                 // bytes read from the stream so far
   bool FEnd = false;                     // the stream has no more
   bool FAddedLineEnd = false;            // the last line had no line end; one was added
+  bool FTextEnded = false;               // no line is left to read
+  bool FCutLine = false;                 // the last line held is a line too long, cut; its rest is unread
   std::size_t FPos = 0;                  // the next character to read, in FBuffer
   std::size_t FLineStart = 0;            // of the current line
   std::size_t FNext = 0;                 // the start of the next line

@@ -11,9 +11,6 @@
 namespace {
 
 constexpr std::size_t BufferBytes = std::size_t{1} << 20;
-// More than the longest line: a cell line with two 50-byte names whose every
-// byte is escaped (4 characters), or a name with a 50-byte tail (100 digits).
-constexpr std::size_t MaxLineBytes = 1024;
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
@@ -65,7 +62,7 @@ TMenuTextWriter::TMenuTextWriter(std::ostream& out)
     : FOut(out),
       FBuffer(std::make_unique_for_overwrite<char[]>(BufferBytes)),
       FPos(FBuffer.get()),
-      FLimit(FBuffer.get() + BufferBytes - MaxLineBytes) {}
+      FLimit(FBuffer.get() + BufferBytes - (MenuTextMaxLineBytes + 1)) {}
 
 TMenuTextWriter::~TMenuTextWriter() = default;
 

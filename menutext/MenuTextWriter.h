@@ -63,5 +63,5 @@ class TMenuTextWriter {
   std::ostream& FOut;
   std::unique_ptr<char[]> FBuffer;
   char* FPos;
-  char* FLimit;  // a line begins only before this
+  char* FLimit;  // a line begins only before this: the longest line and its line end fit after it
 };

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: temporary folders, files, the program-wide
-// layout state, and running a piece of a test in a forked child (for limits
-// and privileges that must not touch the test process).
+// layout state, streams of generated text and of reads that fail, and running
+// a piece of a test in a forked child (for limits and privileges that must
+// not touch the test process).
 #pragma once
 
 #include <grp.h>
@@ -12,13 +13,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <iterator>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -67,6 +72,65 @@ inline void CapAddressSpace(rlim_t extra) {
   const rlimit limit{cap, cap};
   ::setrlimit(RLIMIT_AS, &limit);
 }
+
+// A stream buffer that serves pieces of text, each repeated many times,
+// without holding more than one buffer of it.
+class GeneratedBuf : public std::streambuf {
+ public:
+  struct Piece {
+    std::string text;
+    std::uint64_t times;
+  };
+  explicit GeneratedBuf(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
+
+ protected:
+  int_type underflow() override {
+    std::size_t filled = 0;
+    while (filled < sizeof buffer_ && piece_ < pieces_.size()) {
+      const Piece& piece = pieces_[piece_];
+      const std::uint64_t total = piece.text.size() * piece.times;
+      if (offset_ == total) {
+        ++piece_;
+        offset_ = 0;
+        continue;
+      }
+      const std::size_t at = static_cast<std::size_t>(offset_ % piece.text.size());
+      std::size_t n = std::min<std::uint64_t>(sizeof buffer_ - filled, total - offset_);
+      if (piece.text.size() == 1) {
+        std::memset(buffer_ + filled, piece.text[0], n);
+      } else {
+        n = std::min(n, piece.text.size() - at);
+        std::memcpy(buffer_ + filled, piece.text.data() + at, n);
+      }
+      filled += n;
+      offset_ += n;
+    }
+    if (filled == 0) return traits_type::eof();
+    setg(buffer_, buffer_, buffer_ + filled);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  std::vector<Piece> pieces_;
+  std::size_t piece_ = 0;
+  std::uint64_t offset_ = 0;
+  char buffer_[1 << 16];
+};
+
+// A stream buffer whose reads fail after the given bytes, as a disk that
+// cannot be read.
+class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(std::string bytes) : bytes_(std::move(bytes)) {
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read failed"); }
+
+ private:
+  std::string bytes_;
+};
 
 // Writes the file, making its folder first when it is missing.
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -222,7 +286,7 @@ inline bool AccessCanBeRefused(const fs::path& file) {
 // write fails with EFBIG; without it the process is killed by SIGXFSZ, as a
 // process killed in the middle of a save.
 inline void LimitFileSize(rlim_t bytes, bool ignoreSignal) {
-  if (ignoreSignal) ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   const rlimit limit{bytes, bytes};

@@ -1,6 +1,7 @@
 // The file services under every library: the regular-file open and the
 // reasons it keeps, the save that replaces its target only when complete,
 // and finding the program's own file without /proc.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/limits.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <ranges>
 #include <string>
 #include <utility>
@@ -18,6 +21,7 @@
 #include "ExecutablePath.h"
 #include "FileHandle.h"
 #include "FileLock.h"
+#include "FileWriteBuf.h"
 #include "SaveFile.h"
 #include "TestSupport.h"
 
@@ -135,6 +139,58 @@ TEST(SaveFile, RefusesAFolderAtTheTargetAndAMissingFolder) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(test::Listing(dir.Path()), "menu.dat;");
   EXPECT_EQ(test::Listing(dir / "menu.dat"), "");
+}
+
+// A save that fails leaves in errno why, however many calls came between
+// the write that failed and the commit, and nothing beside the target. The
+// buffer keeps the reason of its first failed write.
+TEST(SaveFile, AFailedCommitLeavesTheReasonInErrno) {
+  const TFileHandle full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(full);
+  TFileWriteBuf buffer(full.Get());
+  std::ostream out(&buffer);
+  out << "x" << std::flush;
+  EXPECT_FALSE(out);
+  EXPECT_EQ(buffer.Error(), ENOSPC);
+
+  test::TempDir dir;
+  const fs::path target = dir / "menu.dat";
+  const struct {
+    const char* what;
+    bool targetExists;
+    std::size_t bytes;  // written under a limit of 4096, past the buffer of 64 KiB at once
+    std::function<void()> beforeCommit;
+    std::string result;  // the commit's result and errno
+  } cases[] = {
+      {"a file larger than the limit", true, 100000, [] {}, "write failed: " + std::string(std::strerror(EFBIG))},
+      {"a folder put at the target meanwhile", false, 3, [&] { fs::create_directory(target); },
+       "replace failed: " + std::string(std::strerror(EISDIR))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(target);
+    if (c.targetExists) test::WriteFile(target, "old");
+    const std::string listing = test::Listing(dir.Path());
+    const std::string result = test::InChild([&] {
+      test::LimitFileSize(4096, true);
+      TSaveFile file(target);
+      if (!file.IsOpen()) return std::string("not open");
+      file.Stream() << std::string(c.bytes, 'x');
+      c.beforeCommit();
+      errno = 0;  // as any call since the failed write may leave it
+      const TSaveFile::TCommit commit = file.Commit();
+      const int error = errno;
+      return std::string(commit == TSaveFile::TCommit::WriteFailed     ? "write failed: "
+                         : commit == TSaveFile::TCommit::ReplaceFailed ? "replace failed: "
+                                                                       : "done: ") +
+             std::strerror(error);
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(test::Listing(dir.Path()), c.targetExists ? listing : "menu.dat;");
+    if (c.targetExists) {
+      EXPECT_EQ(test::ReadFile(target), "old");
+    }
+  }
 }
 
 // The save keeps the file as the user set it up: its mode and group, and

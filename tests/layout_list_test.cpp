@@ -11,7 +11,6 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -78,65 +77,6 @@ class LayoutList : public ::testing::Test {
  protected:
   void SetUp() override { test::ResetLayout(); }
   void TearDown() override { test::ResetLayout(); }
-};
-
-// A stream buffer that serves pieces of text, each repeated many times,
-// without holding more than one buffer of it.
-class GeneratedBuf : public std::streambuf {
- public:
-  struct Piece {
-    std::string text;
-    std::uint64_t times;
-  };
-  explicit GeneratedBuf(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
-
- protected:
-  int_type underflow() override {
-    std::size_t filled = 0;
-    while (filled < sizeof buffer_ && piece_ < pieces_.size()) {
-      const Piece& piece = pieces_[piece_];
-      const std::uint64_t total = piece.text.size() * piece.times;
-      if (offset_ == total) {
-        ++piece_;
-        offset_ = 0;
-        continue;
-      }
-      const std::size_t at = static_cast<std::size_t>(offset_ % piece.text.size());
-      std::size_t n = std::min<std::uint64_t>(sizeof buffer_ - filled, total - offset_);
-      if (piece.text.size() == 1) {
-        std::memset(buffer_ + filled, piece.text[0], n);
-      } else {
-        n = std::min(n, piece.text.size() - at);
-        std::memcpy(buffer_ + filled, piece.text.data() + at, n);
-      }
-      filled += n;
-      offset_ += n;
-    }
-    if (filled == 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + filled);
-    return traits_type::to_int_type(buffer_[0]);
-  }
-
- private:
-  std::vector<Piece> pieces_;
-  std::size_t piece_ = 0;
-  std::uint64_t offset_ = 0;
-  char buffer_[1 << 16];
-};
-
-// A stream buffer whose reads fail after the given bytes, as a disk that
-// cannot be read.
-class FailingBuf : public std::streambuf {
- public:
-  explicit FailingBuf(std::string bytes) : bytes_(std::move(bytes)) {
-    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("read failed"); }
-
- private:
-  std::string bytes_;
 };
 
 }  // namespace
@@ -341,7 +281,7 @@ TEST_F(LayoutList, StreamOverloadReadsAnyStream) {
 }
 
 TEST_F(LayoutList, ReadFailureIsIoError100AndKeepsAppliedLines) {
-  FailingBuf buf("5 0 12 Move\n4 0 9 St");
+  test::FailingBuf buf("5 0 12 Move\n4 0 9 St");
   std::istream in(&buf);
   try {
     ReadButtonLayout(in);
@@ -436,10 +376,10 @@ TEST_F(LayoutList, RefusedAccessIsFileAccessDenied) {
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
-[[noreturn]] void ReadUnderMemoryCap(std::vector<GeneratedBuf::Piece> pieces, int expectedImage) {
+[[noreturn]] void ReadUnderMemoryCap(std::vector<test::GeneratedBuf::Piece> pieces, int expectedImage) {
   test::CapAddressSpace(32 << 20);
   ClearButtonLayout();
-  GeneratedBuf buf(std::move(pieces));
+  test::GeneratedBuf buf(std::move(pieces));
   std::istream in(&buf);
   try {
     ReadButtonLayout(in);

@@ -4,6 +4,8 @@
 // allocation beyond what the text holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "CommPanelButtons.h"
 #include "MenuBytes.h"
+#include "MenuTextFormat.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 #include "TestSupport.h"
@@ -50,12 +53,17 @@ TCommButtonMenu Parse(const std::string& text, std::vector<TWarning>* warnings =
   return menu;
 }
 
-// "line:column: message" of the text's error, or "" when it parses.
+// "line:column: message"
+std::string Where(const EMenuTextError& e) {
+  return std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.what();
+}
+
+// The text's error, or "" when it parses.
 std::string ErrorOf(const std::string& text) {
   try {
     Parse(text);
   } catch (const EMenuTextError& e) {
-    return std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + ": " + e.what();
+    return Where(e);
   }
   return "";
 }
@@ -320,10 +328,111 @@ TEST(MenuText, TextsThatAreNotTheFormFailWithLineAndColumn) {
       {"empty tail", Edit(SmallText, "tail 00AB", "tail"), "54:21: expected the tail's bytes in hex"},
       {"tail past the name", Edit(SmallText, "tail 00AB", "tail " + std::string(98, '0')), "54:118: the tail reaches past the 50 bytes of the name"},
       {"unknown word after a name", Edit(SmallText, "\"Root\"", "\"Root\" rest 01"), "8:15: expected \"length\", \"tail\" or the end of the line"},
-      {"line of megabytes", Edit(SmallText, "page 1", longLine), "5:8: expected the end of the line"},
+      {"line of megabytes", Edit(SmallText, "page 1", longLine), "5:434: a line of the text form holds at most 433 bytes"},
       // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.name;
+}
+
+// The longest line the writer can write is the longest the reader takes: a
+// cell line naming button 32767 in both slots, each name of 50 bytes that
+// are all escapes. One byte more is refused, whatever the line holds; a
+// comment may be longer.
+TEST(MenuText, TheWritersLongestLineIsTheLongestRead) {
+  TRecords<TCommPage> pages(1);
+  TRecords<TCommButton> buttons(32767);
+  std::memset(pages.data(), 0, sizeof(TCommPage));
+  std::memset(buttons.data(), 0, buttons.size() * sizeof(TCommButton));
+  for (TCommButton& button : buttons) button.Name = Short(std::string(50, '\x81'));
+  pages[0].Cells[1][0][0] = pages[0].Cells[1][0][1] = 32767;
+  TCommButtonMenu menu;
+  menu.Assign(std::move(pages), std::move(buttons));
+  const std::string text = Dump(menu);
+  std::string longest;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end - at > longest.size()) longest = text.substr(at, end - at);
+  }
+  ASSERT_EQ(longest.size(), MenuTextMaxLineBytes);
+  ASSERT_EQ(longest.rfind("  American 0: 32767 \"\\x81", 0), 0u) << longest;
+  EXPECT_EQ(Save(Parse(text)), Save(menu));
+
+  // The same line in the small menu's text, where button 32767 is none.
+  const std::size_t at = SmallText.find("  American 0: ");
+  const std::string americanZero = SmallText.substr(at, SmallText.find('\n', at) + 1 - at);
+  const std::string tooLong = "18:434: a line of the text form holds at most 433 bytes";
+  struct Case {
+    std::string name, line, error;
+  } cases[] = {
+      {"as written", longest + "\n", ""},
+      {"with the line end of Windows", longest + "\r\n", ""},
+      {"one blank more", Edit(longest, " | ", "  | ") + "\n", tooLong},
+      {"one blank more, with the line end of Windows", longest + " \r\n", tooLong},
+      {"one byte more at the end", longest + "x\n", tooLong},
+      {"a blank line one byte longer", std::string(MenuTextMaxLineBytes + 1, ' ') + "\n", tooLong},
+      {"a comment of a hundred kilobytes", "  # " + std::string(100000, 'x') + "\n" + americanZero, ""},
+      {"a \"#\" past the longest line", std::string(MenuTextMaxLineBytes, ' ') + "#\n", tooLong},
+  };
+  for (const Case& c : cases) {
+    const std::string edited = Edit(SmallText, americanZero, c.line);
+    EXPECT_EQ(ErrorOf(edited), c.error) << c.name;
+  }
+}
+
+// Lines of a gigabyte are never held: in an address space with 32 MB to
+// spare, a comment is passed over, and any other line refused at once.
+TEST(MenuText, LinesOfAGigabyteTakeBoundedMemory) {
+  const std::uint64_t gigabyte = std::uint64_t{1} << 30;
+  const std::size_t page = SmallText.find("page 1\n");
+  const std::string head = SmallText.substr(0, page), rest = SmallText.substr(page);
+  const struct {
+    const char* name;
+    std::vector<test::GeneratedBuf::Piece> pieces;
+    std::string result;
+  } cases[] = {
+      {"a comment", {{head + "# ", 1}, {"x", gigabyte}, {"\n" + rest, 1}}, "read"},
+      {"a last comment without a line end", {{SmallText + "#", 1}, {"\r", gigabyte}}, "read"},
+      {"a line",
+       {{head + "page 1", 1}, {" ", gigabyte}, {"\n" + rest, 1}},
+       "5:434: a line of the text form holds at most 433 bytes"},
+      {"a line without a line end",
+       {{"tavrin-menu", 1}, {"\xE9", gigabyte}},
+       "1:434: a line of the text form holds at most 433 bytes"},
+  };
+  for (const auto& c : cases) {
+    const std::string result = test::InChild([&] {
+      test::CapAddressSpace(32 << 20);
+      test::GeneratedBuf buffer(c.pieces);
+      std::istream in(&buffer);
+      TCommButtonMenu menu;
+      try {
+        TMenuTextReader(in).Read(menu, {});
+      } catch (const EMenuTextError& e) {
+        return Where(e);
+      }
+      return std::string(Save(menu) == Save(SmallMenu()) ? "read" : "read wrongly");
+    });
+    EXPECT_EQ(result, c.result) << c.name;
+  }
+}
+
+// A line too long is refused from the start of it that is held, without
+// reading on: here the line goes on past the place where reads fail. A
+// comment is read on to its end, and so meets the failed read.
+TEST(MenuText, ALineTooLongIsRefusedWithoutReadingOn) {
+  const std::string head = "tavrin-menu 1\npages 0\nbuttons 0\n";
+  const struct {
+    std::string start, error;
+  } cases[] = {
+      {head + "button 1 ", "a line of the text form holds at most 433 bytes"},
+      {head + "# ", "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    test::FailingBuf buffer(c.start + std::string(64 << 10, 'x'));
+    std::istream in(&buffer);
+    TCommButtonMenu menu;
+    EXPECT_EQ(test::ErrorText([&] { TMenuTextReader(in).Read(menu, {}); }), c.error) << c.start;
+  }
 }
 
 // A count of millions reserves nothing that the text does not bring: in an

@@ -1,10 +1,14 @@
 // The built tavrin-menu run as a modder runs it: its exit statuses, what it
 // prints, and the menu file it leaves, also when a command fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,9 +183,103 @@ TEST_F(MenuTool, AFailedApplyLeavesTheMenuFileAsItWas) {
   // A disk that takes no more than a few kilobytes.
   const TRun full = Tool({"apply", text, menu}, [] { test::LimitFileSize(4096, true); });
   EXPECT_EQ(full.Status, 2);
-  EXPECT_EQ(full.Err, "tavrin-menu: Stream write error\n");
+  EXPECT_EQ(full.Err, "tavrin-menu: cannot write " + menu.string() + ": File too large\n");
   EXPECT_EQ(test::ReadFile(menu), before);
   EXPECT_EQ(test::Listing(dir_.Path()), "CommButtons.dat;bad.txt;menu.txt;");
+}
+
+// Under a file-size limit whose signal keeps its default action, as after
+// `ulimit -f` in a shell, and on a full disk: one line that names the file
+// and the system's reason, status 2, and the file as it was, or still
+// absent, with nothing left beside it. Standard output is written plainly:
+// there only the error is checked.
+TEST_F(MenuTool, WriteErrorsAreOneLineAndLeaveTheFileAsItWas) {
+  const fs::path menu = Write("in.dat", Header(30, 70) + Noise(30 * 199 + 70 * 117, 5));  // 14 kB, its text 60 kB
+  const fs::path text = Write("in.txt", Tool({"dump", menu}).Out);
+  const fs::path menuOut = Path("CommButtons.dat"), textOut = Path("menu.txt");
+  const auto limit = [] { test::LimitFileSize(4096, false); };
+  // Standard output to a file under the limit (in a folder of its own), or
+  // to a full device.
+  const test::TempDir elsewhere;
+  const auto stdoutTo = [](const fs::path& file, bool limited) {
+    return [=] {
+      ::dup2(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDOUT_FILENO);
+      if (limited) test::LimitFileSize(4096, false);
+    };
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void()> inChild;
+    fs::path file;       // the file written; empty for standard output
+    const char* before;  // its content before, nullptr when absent
+    int error;
+  } cases[] = {
+      // clang-format off
+      {"apply over a menu file", {"apply", text, menuOut}, limit, menuOut, "old menu", EFBIG},
+      {"apply to a new menu file", {"apply", text, menuOut}, limit, menuOut, nullptr, EFBIG},
+      {"dump over a text", {"dump", menu, textOut}, limit, textOut, "old text", EFBIG},
+      {"dump to a new text", {"dump", menu, textOut}, limit, textOut, nullptr, EFBIG},
+      {"dump to standard output", {"dump", menu}, stdoutTo(elsewhere / "stdout.txt", true), {}, nullptr, EFBIG},
+      {"dump to a full device", {"dump", menu}, stdoutTo("/dev/full", false), {}, nullptr, ENOSPC},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(menuOut);
+    fs::remove(textOut);
+    if (c.before) test::WriteFile(c.file, c.before);
+    const std::string listing = test::Listing(dir_.Path());
+    const TRun run = Tool(c.args, c.inChild);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    const std::string file = c.file.empty() ? "standard output" : c.file.string();
+    EXPECT_EQ(run.Err, "tavrin-menu: cannot write " + file + ": " + std::strerror(c.error) + "\n");
+    if (c.before) {
+      EXPECT_EQ(test::ReadFile(c.file), c.before);
+    }
+    EXPECT_EQ(test::Listing(dir_.Path()), listing);
+  }
+}
+
+// A line of 256 MB is refused at once, and a comment of 256 MB passed
+// over, within a data limit of 64 MB (left out under the sanitizers, whose
+// shadow memory no such limit fits).
+TEST_F(MenuTool, LongLinesAreNeverHeld) {
+  const std::uintmax_t size = std::uintmax_t{256} << 20;
+  // Zero bytes between head and tail, taking no room on the disk.
+  const auto sparse = [&](const std::string& name, const std::string& head, const std::string& tail) {
+    const fs::path path = Write(name, head);
+    fs::resize_file(path, head.size() + size);
+    std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+    return path;
+  };
+  const fs::path line = sparse("line.txt", "tavrin-menu 1\npages 0\nbuttons 0 ", "\n");
+  const fs::path comment = sparse("comment.txt", "tavrin-menu 1\npages 0\nbuttons 0\n# ", "\n");
+  const struct {
+    fs::path text;
+    int status;
+    std::string error;
+  } cases[] = {
+      {line, 2, "tavrin-menu: " + line.string() + ":3:434: a line of the text form holds at most 433 bytes\n"},
+      {comment, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fs::remove(Path("CommButtons.dat"));
+    const TRun run = Tool({"apply", c.text, Path("CommButtons.dat")}, [] {
+#if !defined(__SANITIZE_ADDRESS__)
+      const rlimit data{64 << 20, 64 << 20};
+      ::setrlimit(RLIMIT_DATA, &data);
+#endif
+    });
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Err, c.error);
+    EXPECT_EQ(fs::exists(Path("CommButtons.dat")), c.status == 0);
+    if (c.status == 0) {
+      EXPECT_EQ(test::ReadFile(Path("CommButtons.dat")), Header(0, 0));
+    }
+  }
 }
 
 TEST_F(MenuTool, CheckListsEachBrokenReference) {

@@ -1,12 +1,18 @@
 // tavrin-menu: the command-panel menu file as text that version control can
 // show in a diff, the text written back into a menu file, and a check of the
 // menu's references. No window toolkit: it runs without a display.
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,9 +20,11 @@
 
 #include "CheckMenu.h"
 #include "CommPanelButtons.h"
+#include "FileWriteBuf.h"
 #include "IconSheet.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
+#include "SaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +40,8 @@ dump   writes the menu file (CommButtons.dat) as UTF-8 text, to TEXT_FILE or
        to standard output: the counts, then each page (Id, Parent, Name and
        the two slots of the nine cells of each variant, a button's name
        beside its number), then each button and all its fields. Every byte
-       of the file can be read back from the text.
+       of the file can be read back from the text. TEXT_FILE is replaced
+       only once the text is written in full.
 apply  writes the menu file from such a text, replacing it only once it is
        written in full. The numbers decide; a name beside a cell's number
        that is not that button's name is a warning.
@@ -42,7 +51,7 @@ check  lists each cell value outside 0..button count, Parent or NextPage
        (interface/SGUI/{Amer,Arab,Rus}/buttons.png).
 
 Exit status: 0 done (check: no problem), 1 check found problems, 2 usage
-error, unreadable file or text that does not parse.
+error, a file that cannot be read or written, or text that does not parse.
 )";
 
 constexpr char Program[] = "tavrin-menu";
@@ -75,20 +84,45 @@ TCommButtonMenu LoadMenu(const fs::path& path) {
   return menu;
 }
 
-int Dump(const std::vector<std::string>& args) {
+// A write that failed: what failed, the file, and the system's reason.
+std::runtime_error WriteError(const std::string& what, const std::string& file, int error) {
+  return std::runtime_error(what + " " + file + ": " + std::strerror(error));
+}
+
+using TWrite = std::function<void(std::ostream&)>;
+
+// Runs write on out. A failed stream (the writers' "Stream write error") is
+// left for the caller to report with the system's reason; any other error
+// goes on, and a save then keeps nothing.
+void WriteTo(std::ostream& out, const TWrite& write) {
+  try {
+    write(out);
+  } catch (const EMenuError&) {
+    if (out) throw;
+  }
+}
+
+// Replaces the file at path with what write puts out, as the editor saves
+// the menu (TSaveFile): only once all of it is on the disk. A write that
+// fails leaves the file as it was, and no new file beside it.
+void SaveAtomically(const fs::path& path, const TWrite& write) {
+  TSaveFile file(path);
+  if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path);
+  WriteTo(file.Stream(), write);
+  const TSaveFile::TCommit commit = file.Commit();
+  const int error = errno;
+  if (commit == TSaveFile::TCommit::WriteFailed) throw WriteError("cannot write", path, error);
+  if (commit == TSaveFile::TCommit::ReplaceFailed) throw WriteError("cannot replace", path, error);
+}
+
+int Dump(const std::vector<std::string>& args, std::ostream& out) {
   if (args.size() < 1 || args.size() > 2) throw EUsage("dump takes MENU_FILE [TEXT_FILE]");
   const TCommButtonMenu menu = LoadMenu(args[0]);
-  if (args.size() == 1) {
-    TMenuTextWriter(std::cout).Write(menu);
-    return 0;
-  }
-  std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) throw EMenuError(TMenuErrorCode::CannotCreateFile, args[1]);
-  try {
-    TMenuTextWriter(out).Write(menu);
-  } catch (const EMenuError& e) {
-    throw std::runtime_error(args[1] + ": " + e.what());
-  }
+  const TWrite text = [&](std::ostream& stream) { TMenuTextWriter(stream).Write(menu); };
+  if (args.size() == 1)
+    WriteTo(out, text);
+  else
+    SaveAtomically(args[1], text);
   return 0;
 }
 
@@ -106,11 +140,11 @@ int Apply(const std::vector<std::string>& args) {
   } catch (const EMenuError& e) {
     throw std::runtime_error(args[0] + ": " + e.what());
   }
-  menu.SaveToFile(args[1]);
+  SaveAtomically(args[1], [&](std::ostream& stream) { menu.SaveToStream(stream); });
   return 0;
 }
 
-int Check(const std::vector<std::string>& args) {
+int Check(const std::vector<std::string>& args, std::ostream& out) {
   std::vector<std::string> files;
   std::vector<TSheetImages> sheets;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -126,38 +160,43 @@ int Check(const std::vector<std::string>& args) {
   }
   if (files.size() != 1) throw EUsage("check takes MENU_FILE [--game FOLDER]");
   const TCommButtonMenu menu = LoadMenu(files[0]);
-  const std::size_t problems = CheckMenu(menu, sheets, std::cout);
-  std::cout.flush();
-  return problems == 0 ? 0 : 1;
+  return CheckMenu(menu, sheets, out) == 0 ? 0 : 1;
 }
 
-int Run(int argc, char** argv) {
+// Runs the command; what it prints goes to out.
+int Run(int argc, char** argv, std::ostream& out) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) throw EUsage("no command given");
   const std::string& command = all[0];
   const std::vector<std::string> args(all.begin() + 1, all.end());
   if ((command == "--help" || command == "--version") && !args.empty()) throw EUsage(command + " takes no arguments");
   if (command == "--help") {
-    std::cout << Help;
+    out << Help;
     return 0;
   }
   if (command == "--version") {
-    std::cout << Program << ' ' << TAVRIN_VERSION << '\n';
+    out << Program << ' ' << TAVRIN_VERSION << '\n';
     return 0;
   }
-  if (command == "dump") return Dump(args);
+  if (command == "dump") return Dump(args, out);
   if (command == "apply") return Apply(args);
-  if (command == "check") return Check(args);
+  if (command == "check") return Check(args, out);
   throw EUsage("unknown command \"" + command + "\"");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit must fail the write, which is then reported and
+  // undone, rather than kill the tool in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Standard output written plainly, keeping the reason of a failed write.
+  TFileWriteBuf outBuffer(STDOUT_FILENO);
+  std::ostream out(&outBuffer);
   try {
-    const int status = Run(argc, argv);
-    std::cout.flush();
-    if (!std::cout) throw EMenuError(TMenuErrorCode::StreamWrite);
+    const int status = Run(argc, argv, out);
+    out.flush();
+    if (!out) throw WriteError("cannot write", "standard output", outBuffer.Error());
     return status;
   } catch (const EUsage& e) {
     std::cerr << Program << ": " << e.what() << " (see " << Program << " --help)\n";
