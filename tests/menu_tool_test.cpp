@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CommPanelButtons.h"
 #include "ImageTestFiles.h"
 #include "MenuBytes.h"
+#include "MenuLock.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -59,13 +61,16 @@ std::string SoundMenu() {
 
 class MenuTool : public ::testing::Test {
  protected:
+  // The user's state folder, where the editor's second lock lies.
+  void SetUp() override { setenv("XDG_STATE_HOME", state_.Path().c_str(), 1); }
+
   fs::path Write(const std::string& name, const std::string& bytes) {
     test::WriteFile(dir_ / name, bytes);
     return dir_ / name;
   }
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  test::TempDir dir_;
+  test::TempDir dir_, state_;
 };
 
 }  // namespace
@@ -98,7 +103,7 @@ TEST_F(MenuTool, FailuresAreOneLineAndStatusTwo) {
       {{"--version", "x"}, "--version takes no arguments" + help},
       {{"dump"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
       {{"dump", "a", "b", "c"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
-      {{"apply", "text"}, "apply takes TEXT_FILE MENU_FILE" + help},
+      {{"apply", "text"}, "apply takes [--force] TEXT_FILE MENU_FILE" + help},
       {{"check"}, "check takes MENU_FILE [--game FOLDER]" + help},
       {{"check", "a", "b"}, "check takes MENU_FILE [--game FOLDER]" + help},
       {{"check", "menu", "--game"}, "--game takes one FOLDER" + help},
@@ -193,6 +198,36 @@ TEST_F(MenuTool, AFailedApplyLeavesTheMenuFileAsItWas) {
 // and the system's reason, status 2, and the file as it was, or still
 // absent, with nothing left beside it. Standard output is written plainly:
 // there only the error is checked.
+// A menu file open in the editor, whose lock it holds, beside the file or
+// in the user's state folder: apply refuses in one line naming the editor,
+// and writes only with --force.
+TEST_F(MenuTool, ApplyRefusesAMenuFileOpenInTheEditor) {
+  const std::string before = Header(2, 1) + Noise(2 * 199 + 117, 4);
+  const fs::path menu = Write("CommButtons.dat", before);
+  const fs::path text = Write("menu.txt", Tool({"dump", Write("other.dat", SoundMenu())}).Out);
+  for (const bool besideTheFile : {true, false}) {
+    SCOPED_TRACE(besideTheFile ? "the lock beside the file" : "the lock in the state folder only");
+    test::WriteFile(menu, before);
+    // Where the folder takes no lock file, the state folder's lock is the one.
+    if (!besideTheFile) fs::create_directory(Path("CommButtons.dat.lock"));
+    std::optional<TMenuLock> editor(std::in_place, menu);
+    ASSERT_EQ(editor->State(), TMenuLock::TState::Held);
+    const TRun refused = Tool({"apply", text, menu});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, "tavrin-menu: " + menu.string() + " is open in the editor (process " +
+                               std::to_string(::getpid()) + "); close it first, or give --force\n");
+    EXPECT_EQ(test::ReadFile(menu), before);
+    const TRun forced = Tool({"apply", "--force", text, menu});
+    EXPECT_EQ(forced.Status, 0) << forced.Err;
+    EXPECT_EQ(test::ReadFile(menu), SoundMenu());
+    editor.reset();
+    test::WriteFile(menu, before);
+    EXPECT_EQ(Tool({"apply", text, menu}).Status, 0) << "the editor gone";
+    EXPECT_EQ(test::ReadFile(menu), SoundMenu());
+    fs::remove_all(Path("CommButtons.dat.lock"));
+  }
+}
+
 TEST_F(MenuTool, WriteErrorsAreOneLineAndLeaveTheFileAsItWas) {
   const fs::path menu = Write("in.dat", Header(30, 70) + Noise(30 * 199 + 70 * 117, 5));  // 14 kB, its text 60 kB
   const fs::path text = Write("in.txt", Tool({"dump", menu}).Out);

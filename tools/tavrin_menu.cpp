@@ -22,6 +22,7 @@
 #include "CommPanelButtons.h"
 #include "FileWriteBuf.h"
 #include "IconSheet.h"
+#include "MenuLock.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 #include "SaveFile.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr char Help[] = R"(Usage:
   tavrin-menu dump MENU_FILE [TEXT_FILE]
-  tavrin-menu apply TEXT_FILE MENU_FILE
+  tavrin-menu apply [--force] TEXT_FILE MENU_FILE
   tavrin-menu check MENU_FILE [--game FOLDER]
   tavrin-menu --help | --version
 
@@ -44,17 +45,26 @@ dump   writes the menu file (CommButtons.dat) as UTF-8 text, to TEXT_FILE or
        only once the text is written in full.
 apply  writes the menu file from such a text, replacing it only once it is
        written in full. The numbers decide; a name beside a cell's number
-       that is not that button's name is a warning.
+       that is not that button's name is a warning. While the editor has the
+       menu file open, apply refuses (exit status 1), unless --force is
+       given; the editor then finds the file changed when it saves.
 check  lists each cell value outside 0..button count, Parent or NextPage
        outside 0..page count, and name length byte above 50; with --game,
        each ImageIndex past the images of the game folder's icon sheets
        (interface/SGUI/{Amer,Arab,Rus}/buttons.png).
 
-Exit status: 0 done (check: no problem), 1 check found problems, 2 usage
+Exit status: 0 done (check: no problem), 1 check found problems or apply
+found the menu file open in the editor, 2 usage
 error, a file that cannot be read or written, or text that does not parse.
 )";
 
 constexpr char Program[] = "tavrin-menu";
+
+// The menu file is open in the editor, which holds its lock.
+class EInEditor : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A command line that names no command of the tool.
 class EUsage : public std::runtime_error {
@@ -127,20 +137,37 @@ int Dump(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int Apply(const std::vector<std::string>& args) {
-  if (args.size() != 2) throw EUsage("apply takes TEXT_FILE MENU_FILE");
-  std::ifstream text = OpenInput(args[0]);
+  std::vector<std::string> files;
+  bool force = false;
+  for (const std::string& arg : args) {
+    if (arg == "--force")
+      force = true;
+    else
+      files.push_back(arg);
+  }
+  if (files.size() != 2) throw EUsage("apply takes [--force] TEXT_FILE MENU_FILE");
+  const std::string &textFile = files[0], &menuFile = files[1];
+  // Held until the file is written, so that no editor starts on it meanwhile.
+  const TMenuLock lock(menuFile);
+  if (lock.State() == TMenuLock::TState::HeldElsewhere && !force) {
+    const pid_t holder = lock.Holder();
+    throw EInEditor(menuFile + " is open in the editor" +
+                    (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                    "; close it first, or give --force");
+  }
+  std::ifstream text = OpenInput(textFile);
   TCommButtonMenu menu;
   try {
     TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string& message) {
-      std::cerr << Program << ": " << args[0] << ':' << line << ": warning: " << message << '\n';
+      std::cerr << Program << ": " << textFile << ':' << line << ": warning: " << message << '\n';
     });
   } catch (const EMenuTextError& e) {
-    throw std::runtime_error(args[0] + ':' + std::to_string(e.Line()) + ':' + std::to_string(e.Column()) + ": " +
+    throw std::runtime_error(textFile + ':' + std::to_string(e.Line()) + ':' + std::to_string(e.Column()) + ": " +
                              e.what());
   } catch (const EMenuError& e) {
-    throw std::runtime_error(args[0] + ": " + e.what());
+    throw std::runtime_error(textFile + ": " + e.what());
   }
-  SaveAtomically(args[1], [&](std::ostream& stream) { menu.SaveToStream(stream); });
+  SaveAtomically(menuFile, [&](std::ostream& stream) { menu.SaveToStream(stream); });
   return 0;
 }
 
@@ -200,6 +227,9 @@ int main(int argc, char** argv) {
     return status;
   } catch (const EUsage& e) {
     std::cerr << Program << ": " << e.what() << " (see " << Program << " --help)\n";
+  } catch (const EInEditor& e) {
+    std::cerr << Program << ": " << e.what() << '\n';
+    return 1;
   } catch (const std::bad_alloc&) {
     std::cerr << Program << ": Out of memory\n";
   } catch (const std::exception& e) {
