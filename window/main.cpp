@@ -8,9 +8,30 @@
 #include "CommandLine.h"
 #include "DisplayOpening.h"
 #include "IconPreload.h"
+#include "OpenFileLimit.h"
 #include "ProgramEntry.h"
 
+namespace {
+
+// The files the editor may hold open at once: about 18 are enough (the
+// display's connection and the toolkit's own, the icon sheets' thread, the
+// two locks, the journal, a save's files); the rest is room for what the
+// toolkit opens on its way (fonts, input methods).
+constexpr rlim_t OpenFilesNeeded = 64;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Before anything is opened: a run that cannot hold its files open says
+  // so at once, rather than failing halfway through a save.
+  if (rlim_t found = 0; !EnsureOpenFileLimit(OpenFilesNeeded, found)) {
+    std::fprintf(stderr,
+                 "tavrin: the limit of open files (%llu) is below the %llu the editor needs; raise it, as with: ulimit "
+                 "-n %llu\n",
+                 static_cast<unsigned long long>(found), static_cast<unsigned long long>(OpenFilesNeeded),
+                 static_cast<unsigned long long>(OpenFilesNeeded));
+    return 2;
+  }
   TApplication::CatchTerminationSignals();
   // A file-size limit must fail the save, which then keeps the old file,
   // rather than kill the program in the middle of it.
