@@ -317,6 +317,20 @@ TSaveOutcome TMenuSession::Save(TSaveChoices& choices) {
   }
 }
 
+TSaveOutcome TMenuSession::SaveAtEnd(TSaveChoices& choices) {
+  using TKind = TSaveOutcome::TKind;
+  TSaveOutcome outcome = Save(choices);
+  if (FElsewhere && (outcome.Kind == TKind::LeftAlone || outcome.Kind == TKind::Failed)) {
+    if (outcome.Error.empty()) {
+      outcome.Error = FElsewhere->Error;
+      outcome.Detail = FElsewhere->Detail;
+    }
+    outcome.Copy = FElsewhere->Copy;
+    if (outcome.Kind == TKind::LeftAlone) outcome.Kind = TKind::Copied;
+  }
+  return outcome;
+}
+
 TSaveOutcome TMenuSession::Done(TSaveChoices& choices) {
   if (!FMenu) return {};
   // Released when this function is left, however.
@@ -324,8 +338,5 @@ TSaveOutcome TMenuSession::Done(TSaveChoices& choices) {
     TMenuSession& Session;
     ~TRelease() { Session.Release(); }
   } release{*this};
-  TSaveOutcome outcome = Save(choices);
-  const bool nothingWritten = outcome.Kind == TSaveOutcome::TKind::LeftAlone;
-  if (nothingWritten && FElsewhere) outcome = *FElsewhere;
-  return outcome;
+  return SaveAtEnd(choices);
 }

@@ -131,9 +131,12 @@ class TMenuSession {
   // retry, name a copy, discard or stop. A save that wrote the run's menu,
   // or a discard, removes the journal. The store stays.
   TSaveOutcome Save(TSaveChoices& choices);
-  // The session's end: Save, then Release. Nothing without a store. When
-  // this save has nothing to write and an earlier one left the run's menu in
-  // a copy instead of the menu file, that is the outcome.
+  // The save that ends the session: when it leaves the menu file alone or
+  // fails, and an earlier save put the run's menu in a copy instead of the
+  // menu file, the outcome names that copy (and its reason, when it has
+  // none of its own): the menu file does not hold the run's menu.
+  TSaveOutcome SaveAtEnd(TSaveChoices& choices);
+  // The session's end: SaveAtEnd, then Release. Nothing without a store.
   TSaveOutcome Done(TSaveChoices& choices);
 
  private:

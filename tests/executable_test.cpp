@@ -947,9 +947,10 @@ TEST_F(Executable, FailedSaveAfterASignalLeavesARecoveryFile) {
     const char* what;
     bool unprivileged;
     bool folder;  // a folder named like the menu file; else a read-only file
+    const char* reason;
   } cases[] = {
-      {"folder named CommButtons.dat", false, true},
-      {"read-only menu file in a folder the user may write", true, false},
+      {"folder named CommButtons.dat", false, true, "Is a directory."},
+      {"read-only menu file in a folder the user may write", true, false, "Permission denied."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -979,8 +980,8 @@ TEST_F(Executable, FailedSaveAfterASignalLeavesARecoveryFile) {
     std::vector<fs::path> recovered;
     for (const auto& entry : fs::directory_iterator(state_.Path() / "tavrin")) recovered.push_back(entry.path());
     ASSERT_EQ(recovered.size(), 1u) << "the recovery file, and no journal";
-    const std::string told =
-        "Cannot create file " + MenuFile().string() + "\nThe menu was saved to " + recovered[0].string() + "\n";
+    const std::string told = "Cannot create file " + MenuFile().string() + "\n" + c.reason +
+                             "\nThe menu was saved to " + recovered[0].string() + "\n";
     EXPECT_NE(Errors().find(told), std::string::npos) << Errors();
     EXPECT_EQ(test::ReadFile(recovered[0]), WithEdits(start, edits));
     if (!c.folder) EXPECT_EQ(test::ReadFile(MenuFile()), start);

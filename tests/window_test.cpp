@@ -129,7 +129,8 @@ void Click(const QWidget* widget, Qt::MouseButton button, QPoint at) {
 struct BoxSeen {
   QString title, text, informative, defaultButton;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;
+  QStringList buttons;         // those shown, sorted
+  bool overTheWindow = false;  // the main window still shown under it
 };
 
 // One answer to a modal box or dialog.
@@ -157,27 +158,45 @@ class Answers {
   std::size_t FNext = 0;
 };
 
+// What a message box shows.
+BoxSeen Read(const QMessageBox& box) {
+  BoxSeen read{box.windowTitle(),
+               box.text(),
+               box.informativeText(),
+               box.defaultButton() ? box.defaultButton()->text() : QString(),
+               box.icon(),
+               {},
+               FrmMain && FrmMain->isVisible()};
+  for (QAbstractButton* b : box.buttons())
+    if (b->isVisible()) read.buttons.append(b->text());
+  read.buttons.sort();  // their order is the platform's
+  return read;
+}
+
 // Reads the message box into seen and clicks its button with that text.
 Answer Choose(const QString& button, BoxSeen* seen = nullptr) {
   return [button, seen](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);
     QVERIFY2(box, qPrintable(QStringLiteral("a message box, not a ") + modal.metaObject()->className()));
-    BoxSeen read{box->windowTitle(),
-                 box->text(),
-                 box->informativeText(),
-                 box->defaultButton() ? box->defaultButton()->text() : QString(),
-                 box->icon(),
-                 {}};
-    QAbstractButton* chosen = nullptr;
-    for (QAbstractButton* b : box->buttons()) {
-      read.buttons.append(b->text());
-      if (b->text() == button) chosen = b;
-    }
+    const BoxSeen read = Read(*box);
     if (seen) *seen = read;
+    QAbstractButton* chosen = nullptr;
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == button && b->isVisible()) chosen = b;
     if (!chosen) box->done(-1);  // not left open for the test to time out on
     QVERIFY2(chosen,
              qPrintable(QStringLiteral("no button ") + button + QStringLiteral(" in ") + read.buttons.join(',')));
     Click(chosen, Qt::LeftButton, chosen->rect().center());
+  };
+}
+
+// Reads the message box into seen and closes it with the Escape key.
+Answer Escape(BoxSeen* seen) {
+  return [seen](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    QVERIFY(box);
+    *seen = Read(*box);
+    QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
   };
 }
 
@@ -1111,14 +1130,18 @@ class TestFrmMain : public QObject {
   }
 
   // The save at exit fails (a folder stands where the menu file goes) after
-  // an edit: the box offers Retry, "Save a copy…" and Discard, and only
-  // Discard loses the edit.
+  // an edit: the box, over the window still shown, says why and offers
+  // Retry, "Save a copy…" and Discard; only Discard loses the edit. A copy
+  // is named in a box. A box closed without an answer (Escape) keeps the
+  // run's menu in a recovery file, named in a box, as where nobody can be
+  // asked; the exit status then says that the menu file does not hold it.
   void failedSaveAtExitOffersRetryCopyAndDiscard_data() {
     QTest::addColumn<QString>("choice");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("retry, once the folder is gone") << "Retry" << 0;
     QTest::newRow("save a copy") << "Save a copy…" << 1;
     QTest::newRow("discard") << "Discard" << 1;
+    QTest::newRow("escape") << "Escape" << 1;
   }
 
   void failedSaveAtExitOffersRetryCopyAndDiscard() {
@@ -1133,29 +1156,83 @@ class TestFrmMain : public QObject {
       edited = StoreBytes();
       FrmMain->close();
     });
-    BoxSeen box;
+    BoxSeen box, told;
     std::vector<Answer> answers;
     if (choice == "Retry") {
       answers.push_back([&](QWidget& modal) {
         fs::remove(menuFile);
         Choose(choice, &box)(modal);
       });
+    } else if (choice == "Escape") {
+      answers.push_back(Escape(&box));
+      answers.push_back(Choose(QStringLiteral("OK"), &told));
     } else {
       answers.push_back(Choose(choice, &box));
       if (choice == "Save a copy…") answers.push_back(EnterFileName(copy));
+      if (choice == "Save a copy…") answers.push_back(Choose(QStringLiteral("OK"), &told));
     }
     const Answers given(answers);
     QCOMPARE(RunProgram(*Application(), Dir()), exitCode);
     QCOMPARE(given.Given(), answers.size());
     QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QString::fromStdString(menuFile.string()) + '.');
-    QCOMPARE(box.informative, QStringLiteral("Your edits are not saved yet."));
+    QCOMPARE(box.informative, QStringLiteral("Is a directory.\n\nYour edits are not saved yet."));
+    QCOMPARE(box.buttons, QStringList({"Discard", "Retry", "Save a copy…"}));
     QCOMPARE(box.defaultButton, QStringLiteral("Retry"));
     QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.overTheWindow, "asked while the edits are still shown");
     QVERIFY(!edited.empty());
     if (choice == "Retry") QVERIFY(test::ReadFile(menuFile) == edited);
-    if (choice == "Save a copy…") QVERIFY(test::ReadFile(copy) == edited);
+    if (choice == "Save a copy…") {
+      QVERIFY(test::ReadFile(copy) == edited);
+      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copy.string())));
+    }
     if (choice == "Discard") QCOMPARE(test::Listing(Dir()), std::string("interface;"));
+    if (choice == "Escape") {
+      std::vector<fs::path> kept;
+      for (const auto& entry : fs::directory_iterator(Journal().parent_path()))
+        if (entry.path().filename().string().starts_with("CommButtons-")) kept.push_back(entry.path());
+      QCOMPARE(kept.size(), std::size_t{1});
+      QVERIFY(test::ReadFile(kept.front()) == edited);
+      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(kept[0].string())));
+      fs::remove(kept.front());
+    }
     QVERIFY2(!fs::exists(Journal()), "the edit is saved or given up");
+  }
+
+  // A save at exit that fails without edits is told once, and the run ends.
+  void failedSaveAtExitWithoutEditsIsToldOnce() {
+    MakeGame();
+    fs::create_directories(MenuFile());
+    QTimer::singleShot(0, [] { FrmMain->close(); });
+    BoxSeen box;
+    const Answers given({Choose(QStringLiteral("OK"), &box)});
+    QCOMPARE(RunProgram(*Application(), Dir()), 1);
+    QCOMPARE(given.Given(), 1u);
+    QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QString::fromStdString(MenuFile().string()) + '.');
+    QCOMPARE(box.informative, QStringLiteral("Is a directory."));
+    QCOMPARE(box.buttons, QStringList({"OK"}));
+  }
+
+  // A save now (Ctrl+S) that fails never offers to throw the edits away:
+  // Retry, "Save a copy…" or Cancel, which keeps them unsaved, the marker
+  // and the journal with them; the exit's save then writes them.
+  void failedSaveNowOffersRetryCopyAndCancel() {
+    StartPlacing();
+    Activate();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
+    const std::string edited = StoreBytes();
+    fs::create_directories(MenuFile());
+    BoxSeen box;
+    const Answers given({Choose(QStringLiteral("Cancel"), &box)});
+    Keys(QKeySequence::Save);
+    QTRY_COMPARE(given.Given(), 1u);
+    QCOMPARE(box.buttons, QStringList({"Cancel", "Retry", "Save a copy…"}));
+    QCOMPARE(box.defaultButton, QStringLiteral("Retry"));
+    QCOMPARE(Caption(), QStringLiteral("* Tavrin v1.0.0.0"));
+    QVERIFY(fs::exists(Journal()));
+    fs::remove(MenuFile());
+    cleanup();
+    QVERIFY(test::ReadFile(MenuFile()) == edited);
   }
 
   // The menu file is replaced on disk while the editor runs, and the run
@@ -1182,18 +1259,25 @@ class TestFrmMain : public QObject {
       test::WriteFile(MenuFile(), theirs);
       FrmMain->close();
     });
-    BoxSeen box;
-    const Answers given({Choose(choice, &box)});
-    RunProgram(*Application(), Dir());
-    QCOMPARE(given.Given(), 1u);
+    BoxSeen box, told;
+    std::vector<Answer> answers{Choose(choice, &box)};
+    if (mineInACopy) answers.push_back(Choose(QStringLiteral("OK"), &told));  // where the copy went
+    const Answers given(answers);
+    QCOMPARE(RunProgram(*Application(), Dir()), mineInTheFile ? 0 : 1);
+    QCOMPARE(given.Given(), answers.size());
     QVERIFY(box.text.contains(QStringLiteral("was changed by another program")));
+    QVERIFY2(box.overTheWindow, "asked while the edits are still shown");
     QCOMPARE(box.defaultButton, QStringLiteral("Keep theirs, save mine as a copy"));
     QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
     std::vector<fs::path> copies;
     for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
       if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
     QCOMPARE(copies.size(), std::size_t{mineInACopy});
-    if (mineInACopy) QVERIFY(test::ReadFile(copies.front()) == mine);
+    if (mineInACopy) {
+      QVERIFY(test::ReadFile(copies.front()) == mine);
+      QCOMPARE(told.text,
+               QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
+    }
     QVERIFY(!fs::exists(Journal()));
   }
 
@@ -1210,7 +1294,10 @@ class TestFrmMain : public QObject {
     QCOMPARE(given.Given(), 1u);
     QVERIFY2(box.text.contains(QStringLiteral("is being edited by another Tavrin (process %1)").arg(::getpid())),
              qPrintable(box.text));
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0 (read-only)"));
+    QCOMPARE(Caption(), QStringLiteral(" (read-only) Tavrin v1.0.0.0"));
+    // The window system adds the application's title to a caption that does
+    // not end in it: this one is shown once.
+    QVERIFY(Caption().endsWith(Application()->Title()));
     ChoosePage(QStringLiteral("Human"));
     const std::string before = StoreBytes();
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(61, 61));
@@ -1218,6 +1305,49 @@ class TestFrmMain : public QObject {
     QVERIFY(!fs::exists(Journal()));
     cleanup();
     QVERIFY(!fs::exists(MenuFile()));
+  }
+
+  // Where no lock of either kind can be had (something other than a file at
+  // the lock file's name, a state folder that cannot be made), the editor
+  // says so once and goes on, writable.
+  void noLockIsToldOnceAndTheRunWrites() {
+    MakeGame();
+    fs::create_directories(Dir() / "interface" / "CommButtons.dat.lock");
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    test::WriteFile(Dir() / "file", "");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString((Dir() / "file" / "state").string()));
+    BoxSeen box;
+    const Answers given({Choose(QStringLiteral("OK"), &box)});
+    Start();
+    qputenv("XDG_STATE_HOME", state);
+    QCOMPARE(given.Given(), 1u);
+    QCOMPARE(box.text,
+             QStringLiteral("The menu file %1 cannot be locked.").arg(QString::fromStdString(MenuFile().string())));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    PlaceCrawl();
+    const std::string edited = StoreBytes();
+    cleanup();
+    QVERIFY(test::ReadFile(MenuFile()) == edited);
+  }
+
+  // A menu file that does not load: the box says under its line which file,
+  // that it is left alone, and how to get the default menu back.
+  void damagedMenuFileIsExplainedInTheBox() {
+    MakeGame();
+    test::WriteFile(MenuFile(), test::Header(5, 0));
+    BoxSeen box;
+    const Answers given({Choose(QStringLiteral("OK"), &box)});
+    Start();
+    QCOMPARE(given.Given(), 1u);
+    QCOMPARE(box.text, QStringLiteral("Stream read error."));
+    QCOMPARE(box.informative, QStringLiteral("The menu file %1 is damaged. It is left as it is, and nothing is saved "
+                                             "in this run. To start again from the default menu, delete the file or "
+                                             "move it away.")
+                                  .arg(QString::fromStdString(MenuFile().string())));
+    QCOMPARE(Caption(), QStringLiteral(" (read-only) Tavrin v1.0.0.0"));
+    cleanup();
+    QVERIFY(test::ReadFile(MenuFile()) == test::Header(5, 0));
   }
 
   // A journal that a killed run left: its edits are offered at the next
@@ -1605,7 +1735,7 @@ class TestFrmMain : public QObject {
     Keys(QKeySequence::Save);
     QVERIFY(StoreBytes() == before);
     QVERIFY(!fs::exists(MenuFile()));
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0 (read-only)"));
+    QCOMPARE(Caption(), QStringLiteral(" (read-only) Tavrin v1.0.0.0"));
   }
 
   // A thumbnail dragged onto a preview's cell goes where a release would

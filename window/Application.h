@@ -29,8 +29,9 @@ class TApplication : public QApplication {
   // True once a termination signal has asked the program to end.
   bool TerminationRequested() const;
 
-  // Shows the standard error box for an error that ended a handler, and
-  // writes its text to standard error.
+  // Shows the standard error box for an error that ended a handler, its
+  // detail (EDetailedError) under the text, and writes both to standard
+  // error.
   void ShowException(const std::exception& error) const;
 
   // Runs f; an error it raises is shown in the error box and the program

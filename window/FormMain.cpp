@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QHelpEvent>
@@ -226,20 +227,22 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
 }
 
 void TFrmMain::UpdateCaption() {
-  // The marker in front: a caption that ends in the application's title
-  // gets no second one from the window system.
-  QString caption = QStringLiteral("[*] Tavrin v" TAVRIN_VERSION);
-  if (CommButtonMenu && MenuSession.ReadOnly()) caption += QStringLiteral(" (read-only)");
-  setWindowTitle(caption);
+  // The marker in front, and the title at the end: a caption that ends in
+  // the application's title gets no second one from the window system.
+  const bool readOnly = CommButtonMenu && MenuSession.ReadOnly();
+  setWindowTitle(readOnly ? QStringLiteral("[*] (read-only) Tavrin v" TAVRIN_VERSION)
+                          : QStringLiteral("[*] Tavrin v" TAVRIN_VERSION));
   setWindowModified(MenuSession.Edited());
 }
 
 void TFrmMain::CheckMenuFile() {
   const TMenuQuestions questions(this);
-  if (MenuSession.ReadOnly())
+  if (MenuSession.ReadOnly()) {
     questions.TellReadOnly();
-  else
-    questions.OfferRecoveredEdits();
+    return;
+  }
+  if (MenuSession.Unguarded()) questions.TellUnguarded();
+  questions.OfferRecoveredEdits();
   MenuSession.FollowStore();  // restored edits are unsaved, and no step undoes them
 }
 
@@ -355,12 +358,18 @@ void TFrmMain::ActionSaveExecute() {
     MenuSession.FollowStore();
     UpdateCaption();
   });
-  TMenuQuestions questions(this);
-  const TSaveOutcome outcome = SaveCommButtons(questions);
-  if (outcome.Kind == TSaveOutcome::TKind::Copied)
-    QMessageBox::information(
-        this, Application()->Title(),
-        QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(outcome.Copy.string())));
+  TMenuQuestions questions(this, TMenuQuestions::TSave::Now);
+  questions.TellWhereSaved(SaveCommButtons(questions));
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  // The session's save, asked about while the user still sees the edits.
+  if (!ClosingSave) {
+    TMenuQuestions questions(this);
+    ClosingSave = MenuSession.SaveAtEnd(questions);
+    questions.TellWhereSaved(*ClosingSave);
+  }
+  event->accept();
 }
 
 void TFrmMain::CellChanged(const TCellEdit& edit) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "CommPanelButtons.h"
 #include "IconImage.h"
@@ -77,12 +78,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
   TPngImageList PngImageListRus;
+  // The session's save made when the window closed, with what the user
+  // answered; none when the run ends otherwise (a signal).
+  std::optional<TSaveOutcome> ClosingSave;
   // The sheets being cut ahead (main); LoadButtonIcons takes their images
   // when they are those of AppDir, and cuts the sheets itself otherwise.
   std::unique_ptr<TIconPreload> IconPreload;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing the window saves the menu, asking what only the user can
+  // answer (ClosingSave).
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetCaption(QLabel* label, const QString& text);

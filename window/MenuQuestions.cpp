@@ -35,20 +35,40 @@ TSaveChoices::TOnChange TMenuQuestions::MenuChangedOnDisk(const std::filesystem:
 }
 
 TSaveChoices::TOnFailure TMenuQuestions::SaveFailed(const TFailure& failure) {
+  const QString text = ErrorBoxText(QString::fromStdString(failure.Error));
+  const QString detail = QString::fromStdString(failure.Detail);
+  if (FSave == TSave::AtEnd && !failure.Edited) {
+    // Nothing of the user's is lost: told once, and the run ends.
+    if (!NobodyToAsk()) {
+      QMessageBox box(QMessageBox::Critical, Application()->Title(), text, QMessageBox::Ok, FParent);
+      box.setInformativeText(detail);
+      box.exec();
+    }
+    return {TAction::Stop, {}};
+  }
   while (!NobodyToAsk()) {
-    QMessageBox box(QMessageBox::Critical, Application()->Title(), ErrorBoxText(QString::fromStdString(failure.Error)),
-                    QMessageBox::NoButton, FParent);
-    if (failure.Edited) box.setInformativeText(QStringLiteral("Your edits are not saved yet."));
+    QMessageBox box(QMessageBox::Critical, Application()->Title(), text, QMessageBox::NoButton, FParent);
+    box.setInformativeText(detail.isEmpty() ? QStringLiteral("Your edits are not saved yet.")
+                                            : detail + QStringLiteral("\n\nYour edits are not saved yet."));
     QPushButton* retry = box.addButton(QMessageBox::Retry);
     QPushButton* copy = box.addButton(QStringLiteral("Save a copy…"), QMessageBox::ActionRole);
-    QPushButton* discard = box.addButton(QMessageBox::Discard);
+    QPushButton* giveUp;
+    if (FSave == TSave::Now) {
+      giveUp = box.addButton(QMessageBox::Cancel);
+      box.setEscapeButton(giveUp);
+    } else {
+      giveUp = box.addButton(QMessageBox::Discard);
+      // Closed without an answer: kept as where nobody can be asked.
+      QPushButton* keep = box.addButton(QStringLiteral("Keep a recovery file"), QMessageBox::RejectRole);
+      keep->hide();
+      box.setEscapeButton(keep);
+    }
     box.setDefaultButton(retry);
-    box.setEscapeButton(retry);
     box.exec();
     if (NobodyToAsk()) break;
     if (box.clickedButton() == retry) return {TAction::Retry, {}};
-    if (box.clickedButton() == discard) return {TAction::Discard, {}};
-    if (box.clickedButton() != copy) continue;
+    if (box.clickedButton() == giveUp) return {FSave == TSave::Now ? TAction::Stop : TAction::Discard, {}};
+    if (box.clickedButton() != copy) break;
     const QString path = QFileDialog::getSaveFileName(FParent, QStringLiteral("Save a copy of the menu"),
                                                       QDir::home().filePath(QString::fromLatin1(MenuFileName)),
                                                       QStringLiteral("Menu files (*.dat);;All files (*)"));
@@ -68,6 +88,23 @@ void TMenuQuestions::TellReadOnly() const {
       QMessageBox::Ok, FParent);
   box.setInformativeText(QStringLiteral("This window opens read-only: nothing in it can be changed or saved."));
   box.exec();
+}
+
+void TMenuQuestions::TellUnguarded() const {
+  QMessageBox box(QMessageBox::Warning, Application()->Title(),
+                  QStringLiteral("The menu file %1 cannot be locked.").arg(Native(InterfaceDir / MenuFileName)),
+                  QMessageBox::Ok, FParent);
+  box.setInformativeText(
+      QStringLiteral("Neither its folder nor your state folder takes a lock file, so nothing keeps a second "
+                     "editor from opening it meanwhile. The editor goes on, and checks the file before each "
+                     "save."));
+  box.exec();
+}
+
+void TMenuQuestions::TellWhereSaved(const TSaveOutcome& outcome) const {
+  if (outcome.Copy.empty() || NobodyToAsk()) return;
+  QMessageBox::information(FParent, Application()->Title(),
+                           QStringLiteral("The menu was saved to %1.").arg(Native(outcome.Copy)));
 }
 
 void TMenuQuestions::OfferRecoveredEdits() const {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "Application.h"
 #include "CommPanelButtons.h"
@@ -14,6 +15,7 @@ namespace {
 // Tells on standard error what the save could not do; the exit code.
 int Report(const TSaveOutcome& outcome) {
   if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
+  if (!outcome.Detail.empty()) std::fprintf(stderr, "%s\n", outcome.Detail.c_str());
   if (!outcome.Copy.empty()) std::fprintf(stderr, "The menu was saved to %s\n", outcome.Copy.c_str());
   std::fflush(stderr);
   return outcome.Error.empty() ? 0 : 1;
@@ -44,6 +46,7 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::uniq
     FrmMain->show();
     app.exec();
   }
+  const std::optional<TSaveOutcome> closingSave = FrmMain->ClosingSave;
   delete FrmMain;
   FrmMain = nullptr;
 
@@ -51,8 +54,14 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::uniq
   // user's menu.
   if (interrupted) {
     MenuSession.Release();
+    std::fputs("tavrin: interrupted while reading the game folder; nothing was saved\n", stderr);
     return 0;
   }
-  TMenuQuestions questions;
-  return Report(DoneCommButtons(questions));
+  // Saved when the window closed; else (a signal) nobody is left to ask.
+  if (closingSave) {
+    MenuSession.Release();
+    return Report(*closingSave);
+  }
+  TMenuQuestions nobody;
+  return Report(DoneCommButtons(nobody));
 }
