@@ -8,6 +8,7 @@
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "FileHandle.h"
 #include "FileReadBuf.h"
@@ -30,7 +31,8 @@ std::string InOutErrorText(int code) {
 
 }  // namespace
 
-EInOutError::EInOutError(int code) : std::runtime_error(InOutErrorText(code)), ErrorCode(code) {}
+EInOutError::EInOutError(int code, std::string detail)
+    : EDetailedError(InOutErrorText(code), std::move(detail)), ErrorCode(code) {}
 
 namespace {
 
@@ -239,7 +241,16 @@ void LoadButtonLayout(const std::filesystem::path& layoutFile) {
   if (LayoutLoaded) return;
   LayoutLoaded = true;  // before the file is opened: a failed attempt is never repeated
   TFileHandle file = OpenRegularFile(layoutFile);
-  if (!file) throw EInOutError(OpenErrorCode(errno, layoutFile));
+  if (!file) {
+    const int error = errno, code = OpenErrorCode(error, layoutFile);
+    if (error != ENOENT || code != InOutPathNotFound)
+      throw EInOutError(code, layoutFile.string() + ": " + SystemReason(error));
+    throw EInOutError(code, "There is no folder " + layoutFile.parent_path().string() +
+                                ". A game folder holds the folder \"interface\", with the layout list " +
+                                layoutFile.filename().string() +
+                                " and the icon sheets in it: start the editor in the game's folder, or name "
+                                "that folder: tavrin GAME_FOLDER.");
+  }
   TFileReadBuf buf(file.Get());
   std::istream in(&buf);
   ReadButtonLayout(in);

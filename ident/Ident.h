@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "DetailedError.h"
+
 // A set of icon ids 0..239 as 30 bytes: bit id mod 8 of byte id div 8.
 struct TIconSet {
   static constexpr int Capacity = 240;  // ids 0..239
@@ -92,9 +94,10 @@ std::int32_t FindIconByName(std::string_view Name);
 // ErrorCode: "File not found" (2), "Invalid filename" (3), "File access
 // denied" (5), "Invalid numeric input" (106), and "I/O error <code>" for any
 // other code.
-class EInOutError : public std::runtime_error {
+// The detail under the text, when there is one, says which file and why.
+class EInOutError : public EDetailedError {
  public:
-  explicit EInOutError(int code);
+  explicit EInOutError(int code, std::string detail = {});
   int ErrorCode;
 };
 

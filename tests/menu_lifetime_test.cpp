@@ -172,6 +172,22 @@ TEST_F(MenuLifetime, FolderNamedLikeTheMenuFileCountsAsNoFileAndIsLeftAlone) {
   EXPECT_EQ(test::Listing(Interface()), "Buttons.txt;CommButtons.dat;");
 }
 
+// A game folder without its interface folder: the error says what is
+// missing under its line.
+TEST_F(MenuLifetime, FolderWithoutInterfaceSaysWhatIsMissing) {
+  fs::remove_all(Interface());
+  try {
+    Start();
+    ADD_FAILURE() << "started";
+  } catch (const EInOutError& error) {
+    EXPECT_STREQ(error.what(), "Invalid filename");
+    EXPECT_EQ(error.Detail, "There is no folder " + Interface().string() +
+                                ". A game folder holds the folder \"interface\", with the layout list Buttons.txt "
+                                "and the icon sheets in it: start the editor in the game's folder, or name that "
+                                "folder: tavrin GAME_FOLDER.");
+  }
+}
+
 TEST_F(MenuLifetime, PipeNamedLikeTheMenuFileCountsAsNoFile) {
   WriteLayout();
   ASSERT_EQ(::mkfifo(MenuFile().c_str(), 0644), 0);
