@@ -60,6 +60,7 @@ void TMenuSession::Publish() {
 }
 
 void TMenuSession::Release() {
+  SyncJournal();  // what it keeps, on the disk before it is closed
   FJournal.reset();
   FJournalFailed = false;
   FLock.reset();

@@ -36,6 +36,7 @@
 #include "NameSearch.h"
 #include "PreviewLabel.h"
 #include "ProgramEntry.h"
+#include "RecentFolders.h"
 #include "TestSupport.h"
 #include "UniformListView.h"
 
@@ -228,13 +229,14 @@ class TestFrmMain : public QObject {
 
   // A game folder with a layout list that places a few icons of the
   // "Human" and "Soldier" pages, and three icon sheets.
-  void MakeGame(bool withSheets = true) {
-    test::WriteFile(Dir() / "interface" / "Buttons.txt",
+  void MakeGame(bool withSheets = true) { MakeGameIn(Dir(), withSheets); }
+  static void MakeGameIn(const fs::path& dir, bool withSheets = true) {
+    test::WriteFile(dir / "interface" / "Buttons.txt",
                     "5 0 3 Move\n1 0 1 Stop\n3 1 7 Attack\n3 2 8 AttackGround\n9 0 9 Walk\n2 0 10 Crawl\n");
     if (!withSheets) return;
-    WriteSheet(Dir() / "interface" / "SGUI" / "Amer" / "buttons.png", 1);
-    WriteSheet(Dir() / "interface" / "SGUI" / "Arab" / "buttons.png", 2);
-    WriteSheet(Dir() / "interface" / "SGUI" / "Rus" / "buttons.png", 3);
+    WriteSheet(dir / "interface" / "SGUI" / "Amer" / "buttons.png", 1);
+    WriteSheet(dir / "interface" / "SGUI" / "Arab" / "buttons.png", 2);
+    WriteSheet(dir / "interface" / "SGUI" / "Rus" / "buttons.png", 3);
   }
 
   void Start() {
@@ -1816,6 +1818,80 @@ class TestFrmMain : public QObject {
     QCOMPARE(ErrorBoxText(message), shown);
   }
 
+  // Ctrl+O opens another game folder in place of the first: the first one's
+  // session ends as the exit ends it (its edits saved, its lock let go),
+  // the second starts as a start-up does (its own menu, its own history),
+  // and the dialog offers the folders opened last. A folder that does not
+  // start leaves the empty window with its error, and Ctrl+O works again.
+  // The history keeps five folders, the newest first.
+  void ctrlOOpensAnotherGameFolder() {
+    MakeGame();
+    const QTemporaryDir secondDir, brokenDir;
+    const fs::path second = secondDir.path().toStdString(), broken = brokenDir.path().toStdString();
+    MakeGameIn(second);
+    test::WriteFile(second / "interface" / "CommButtons.dat", test::Header(0, 0));
+    StartPlacing();
+    Activate();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
+    const std::string firstEdited = StoreBytes();
+
+    QStringList history;
+    const Answers toSecond({[&](QWidget& modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) history = dialog->history();
+      EnterFileName(second)(modal);
+    }});
+    Keys(QKeySequence::Open);
+    QTRY_COMPARE(toSecond.Given(), 1u);
+    QVERIFY(history.contains(QString::fromStdString(Dir().string())));
+    QVERIFY(test::ReadFile(MenuFile()) == firstEdited);
+    QVERIFY(!fs::exists(Journal()));
+    QVERIFY2(!fs::exists(Dir() / "interface" / "CommButtons.dat.lock"), "the first folder's lock is let go");
+    QCOMPARE(InterfaceDir, second / "interface");
+    QCOMPARE(Count(FrmMain->PageList), 0);
+    QCOMPARE(Count(FrmMain->ButtonListView), 1);  // "None"
+    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(FrmMain->Label7->text(), QStringLiteral("Label7"));
+    Activate();                // back from the dialog
+    Keys(QKeySequence::Undo);  // the first folder's history is not this one's
+    QVERIFY(test::ReadFile(second / "interface" / "CommButtons.dat") == test::Header(0, 0));
+
+    BoxSeen box;
+    const Answers toBroken({EnterFileName(broken), Choose(QStringLiteral("OK"), &box)});
+    Activate();
+    Keys(QKeySequence::Open);
+    QTRY_COMPARE(toBroken.Given(), 2u);
+    QCOMPARE(box.text, QStringLiteral("Invalid filename."));
+    QCOMPARE(Count(FrmMain->PageList), 0);
+    QVERIFY(!fs::exists(second / "interface" / "CommButtons.dat.lock"));
+
+    const Answers back({EnterFileName(Dir())});
+    Activate();
+    Keys(QKeySequence::Open);
+    QTRY_COMPARE(back.Given(), 1u);
+    QCOMPARE(Count(FrmMain->PageList), 68);
+    QVERIFY(StoreBytes() == firstEdited);
+    ChoosePage(QStringLiteral("Human"));
+    ChooseThumbnail(Button(QStringLiteral("Walk")));
+    Click(FrmMain->PageButtonsNature, Qt::LeftButton, QPoint(61, 61));
+    const std::string againEdited = StoreBytes();
+    QVERIFY(againEdited != firstEdited);
+    cleanup();
+    QVERIFY(test::ReadFile(MenuFile()) == againEdited);
+    // A folder that did not open is not offered again.
+    QCOMPARE(TRecentFolders::List().mid(0, 2),
+             QStringList({QString::fromStdString(Dir().string()), QString::fromStdString(second.string())}));
+  }
+
+  void recentFoldersKeepTheLastFive() {
+    const QTemporaryDir config;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    for (const char* folder : {"/a", "/b", "/c", "/b", "/d", "/e", "/f"}) TRecentFolders::Remember(folder);
+    const QStringList kept = TRecentFolders::List();
+    qputenv("XDG_CONFIG_HOME", before);
+    QCOMPARE(kept, QStringList({"/f", "/e", "/d", "/b", "/c"}));
+  }
+
   void editsReachTheFileAtExit() {
     MakeGame();
     Start();
@@ -1848,6 +1924,10 @@ int main(int argc, char** argv) {
   QTemporaryDir state;
   if (!state.isValid()) return 2;
   qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+  // The folders opened last go to a settings folder of the run's own too.
+  QTemporaryDir config;
+  if (!config.isValid()) return 2;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   TApplication app(argc, argv);
   TestFrmMain test;
   return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <utility>
 
 #include "AnsiText.h"
@@ -23,9 +25,12 @@
 #include "IconListModel.h"
 #include "IconSheet.h"
 #include "ImageConversion.h"
+#include "Interruption.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
+#include "ProgramEntry.h"
+#include "RecentFolders.h"
 #include "ToolTips.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -83,7 +88,7 @@ void TFrmMain::DecorateControls() {
   const QRect available = screen()->availableGeometry();
   const QPoint centred = available.center() - rect().center();
   move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
-  for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
+  FitLabels();
   QList<int> headingStops;
   for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
   Label3->SetWordStops(headingStops);
@@ -155,6 +160,7 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Undo), &TFrmMain::ActionUndoExecute);
   AddAction(redo, &TFrmMain::ActionRedoExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
 
   FCellMenu = new QMenu(this);
@@ -207,6 +213,21 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void TFrmMain::FitLabels() {
+  for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
+}
+
+void TFrmMain::ClearView() {
+  for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
+  for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
+  FButtonIconModel->SetCount(0);
+  for (int variant = 0; variant < VariantCount; ++variant) PreviewImage(variant)->SetPicture({});
+  retranslateUi(this);  // the texts the form gives the controls
+  ButtonName->clear();
+  FitLabels();
+  UpdateCaption();
+}
+
 void TFrmMain::SetCaption(QLabel* label, const QString& text) {
   label->setText(text);
   label->adjustSize();
@@ -219,7 +240,9 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   UpdateCaption();
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   AppDir = appDir;
+  SessionEnded = false;
   InitCommButtons(AppDir);
+  TRecentFolders::Remember(AppDir);
   CheckMenuFile();
   LoadButtonIcons();
   FillButtonLists();
@@ -362,14 +385,44 @@ void TFrmMain::ActionSaveExecute() {
   questions.TellWhereSaved(SaveCommButtons(questions));
 }
 
+void TFrmMain::EndSession() {
+  TMenuQuestions questions(this);
+  const TSaveOutcome outcome = MenuSession.SaveAtEnd(questions);
+  SessionEnded = true;
+  questions.TellWhereSaved(outcome);
+  EndStatus = std::max(EndStatus, ReportSessionEnd(outcome));
+}
+
 void TFrmMain::closeEvent(QCloseEvent* event) {
-  // The session's save, asked about while the user still sees the edits.
-  if (!ClosingSave) {
-    TMenuQuestions questions(this);
-    ClosingSave = MenuSession.SaveAtEnd(questions);
-    questions.TellWhereSaved(*ClosingSave);
-  }
+  // Asked while the user still sees the edits.
+  if (!SessionEnded) EndSession();
   event->accept();
+}
+
+void TFrmMain::ActionOpenExecute() {
+  const QStringList recent = TRecentFolders::List();
+  QFileDialog dialog(this, QStringLiteral("Open a game folder"),
+                     recent.isEmpty() ? QString::fromStdString(AppDir.string()) : recent.front());
+  dialog.setFileMode(QFileDialog::Directory);
+  // Qt's own dialog, which shows the history.
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  dialog.setHistory(recent);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenGameFolder(std::filesystem::absolute(dialog.selectedFiles().front().toStdString()).lexically_normal());
+}
+
+void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {
+  if (!SessionEnded) EndSession();
+  ClearView();
+  MenuSession.Release();
+  try {
+    FormCreate(appDir);
+  } catch (const EInterrupted&) {
+    // A signal during the reading: the run ends, and nothing of this
+    // folder's is saved.
+    MenuSession.Release();
+    SessionEnded = true;
+  }
 }
 
 void TFrmMain::CellChanged(const TCellEdit& edit) {

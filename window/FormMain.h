@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "CommPanelButtons.h"
 #include "IconImage.h"
@@ -64,6 +63,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void ActionUndoExecute();
   void ActionRedoExecute();
   void ActionSaveExecute();
+  // Ctrl+O: a game folder chosen in a folder dialog, with the folders opened
+  // last in its history, opened in place of the current one.
+  void ActionOpenExecute();
   void ActionCellMenuExecute();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
@@ -78,21 +80,33 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
   TPngImageList PngImageListRus;
-  // The session's save made when the window closed, with what the user
-  // answered; none when the run ends otherwise (a signal).
-  std::optional<TSaveOutcome> ClosingSave;
+  // The session's end, as the exit ends it: its save, asking the user, a
+  // copy named in a box and on standard error (ReportSessionEnd).
+  void EndSession();
+  // Whether the window ended the last session (its close did); not when the
+  // run ends otherwise (a signal).
+  bool SessionEnded = false;
+  // 1 once a session ended without its menu in its menu file.
+  int EndStatus = 0;
+  // Opens another game folder as a start-up does, the session ended first.
+  void OpenGameFolder(const std::filesystem::path& appDir);
   // The sheets being cut ahead (main); LoadButtonIcons takes their images
   // when they are those of AppDir, and cuts the sheets itself otherwise.
   std::unique_ptr<TIconPreload> IconPreload;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Closing the window saves the menu, asking what only the user can
-  // answer (ClosingSave).
+  // Closing the window ends the session, asking what only the user can
+  // answer.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetCaption(QLabel* label, const QString& text);
+  // The labels sized to their texts.
+  void FitLabels();
+  // Every control shows nothing of a menu, as the form gives it: before
+  // another folder is opened.
+  void ClearView();
   // The row of a list's selected entry; -1 when none is selected.
   static int SelectedRow(const QAbstractItemView* list);
   // The read-only notice or the offer of a journal's edits, after the load.

@@ -24,6 +24,14 @@ void TMenuListModel::Fill(const TCommButtonMenu& store) {
   endResetModel();
 }
 
+void TMenuListModel::Clear() {
+  beginResetModel();
+  FStore = nullptr;
+  FRecords = 0;
+  FNames.Reset(0);
+  endResetModel();
+}
+
 int TMenuListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !FStore) return 0;
   return FKind == TKind::Thumbnails ? FRecords + 1 : FRecords;

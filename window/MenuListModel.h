@@ -30,6 +30,8 @@ class TMenuListModel : public QAbstractListModel {
   // model or the next Fill. The store never gains or loses records after
   // its start, so the counts are taken here.
   void Fill(const TCommButtonMenu& store);
+  // Shows nothing, holding no store.
+  void Clear();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

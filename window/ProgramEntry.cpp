@@ -1,8 +1,8 @@
 #include "ProgramEntry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "Application.h"
 #include "CommPanelButtons.h"
@@ -10,10 +10,7 @@
 #include "Interruption.h"
 #include "MenuQuestions.h"
 
-namespace {
-
-// Tells on standard error what the save could not do; the exit code.
-int Report(const TSaveOutcome& outcome) {
+int ReportSessionEnd(const TSaveOutcome& outcome) {
   if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
   if (!outcome.Detail.empty()) std::fprintf(stderr, "%s\n", outcome.Detail.c_str());
   if (!outcome.Copy.empty()) std::fprintf(stderr, "The menu was saved to %s\n", outcome.Copy.c_str());
@@ -21,11 +18,13 @@ int Report(const TSaveOutcome& outcome) {
   return outcome.Error.empty() ? 0 : 1;
 }
 
+namespace {
+
 // Run by exit() when the store is still there: Qt ended the process from
 // inside the message loop (the display's connection broke) before the
 // orderly save. Nobody can be asked.
 void SaveAtUnorderlyExit() {
-  if (CommButtonMenu) Report(DoneCommButtons());
+  if (CommButtonMenu) ReportSessionEnd(DoneCommButtons());
 }
 
 }  // namespace
@@ -46,7 +45,8 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::uniq
     FrmMain->show();
     app.exec();
   }
-  const std::optional<TSaveOutcome> closingSave = FrmMain->ClosingSave;
+  const bool ended = FrmMain->SessionEnded;
+  const int status = FrmMain->EndStatus;
   delete FrmMain;
   FrmMain = nullptr;
 
@@ -57,11 +57,11 @@ int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::uniq
     std::fputs("tavrin: interrupted while reading the game folder; nothing was saved\n", stderr);
     return 0;
   }
-  // Saved when the window closed; else (a signal) nobody is left to ask.
-  if (closingSave) {
+  // Ended when the window closed; else (a signal) nobody is left to ask.
+  if (ended) {
     MenuSession.Release();
-    return Report(*closingSave);
+    return status;
   }
   TMenuQuestions nobody;
-  return Report(DoneCommButtons(nobody));
+  return std::max(status, ReportSessionEnd(DoneCommButtons(nobody)));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 class TApplication;
+struct TSaveOutcome;
 class TIconPreload;
 
 // The program's run from the creation of the main window to the save at
@@ -20,3 +21,8 @@ class TIconPreload;
 // ahead, if they are. Returns the process's exit code: 1 when the menu file does
 // not hold the run's menu though it should, else 0.
 int RunProgram(TApplication& app, const std::filesystem::path& appDir, std::unique_ptr<TIconPreload> icons = nullptr);
+
+// Tells on standard error where a session's save left the run's menu when
+// not in its menu file, and why; returns the exit status that this asks
+// for: 1 then, else 0.
+int ReportSessionEnd(const TSaveOutcome& outcome);

@@ -1,0 +1,24 @@
+#include "RecentFolders.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr char Key[] = "RecentGameFolders";
+
+}  // namespace
+
+QStringList TRecentFolders::List() {
+  const QSettings settings(QStringLiteral("tavrin"), QStringLiteral("tavrin"));
+  return settings.value(QLatin1String(Key)).toStringList();
+}
+
+void TRecentFolders::Remember(const std::filesystem::path& folder) {
+  const QString path = QString::fromStdString(folder.string());
+  QStringList folders = List();
+  folders.removeAll(path);
+  folders.prepend(path);
+  while (folders.size() > Kept) folders.removeLast();
+  QSettings settings(QStringLiteral("tavrin"), QStringLiteral("tavrin"));
+  settings.setValue(QLatin1String(Key), folders);
+}
