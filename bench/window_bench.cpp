@@ -42,7 +42,7 @@
 namespace {
 
 constexpr int SlotsPerPage = CellCount * SlotCount;  // 18
-constexpr int AmericanVariant = 1;
+constexpr int AmericanVariant = VariantIndex(TVariant::American);
 constexpr int CentreCell = 4;
 
 int WorstRow = -1;  // the row of the worst-case page in PageList

@@ -180,9 +180,11 @@ class TLayoutReader {
     // Truncating division and remainder, in 64 bits so that no position
     // overflows.
     const std::int64_t cell = std::int64_t{position} - 1;
-    icon.Col = static_cast<std::int32_t>(cell % 3) + (kind == 2 ? TIconEntry::RightHalfColumn : 0);
-    icon.Row = static_cast<std::int32_t>(cell / 3);
-    icon.Width = kind == 0 ? TIconEntry::FullWidth : TIconEntry::HalfWidth;
+    const bool rightHalf = kind == static_cast<std::int32_t>(TLayoutKind::RightHalf);
+    const bool wholeCell = kind == static_cast<std::int32_t>(TLayoutKind::WholeCell);
+    icon.Col = static_cast<std::int32_t>(cell % GridColumns) + (rightHalf ? TIconEntry::RightHalfColumn : 0);
+    icon.Row = static_cast<std::int32_t>(cell / GridColumns);
+    icon.Width = wholeCell ? TIconEntry::FullWidth : TIconEntry::HalfWidth;
     icon.Height = TIconEntry::PlacedHeight;
     icon.ImageIndex = imageIndex;
     icon.State.Defined = true;

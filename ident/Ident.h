@@ -14,6 +14,14 @@
 
 #include "DetailedError.h"
 
+// The command panel's grid of cells: 3 columns, 3 rows.
+constexpr int GridColumns = 3;
+
+// What a line of the layout list says of an icon's width: the whole cell,
+// its left half or its right half. A kind that is none of these counts as a
+// left half.
+enum class TLayoutKind : std::int32_t { WholeCell = 0, LeftHalf = 1, RightHalf = 2 };
+
 // A set of icon ids 0..239 as 30 bytes: bit id mod 8 of byte id div 8.
 struct TIconSet {
   static constexpr int Capacity = 240;  // ids 0..239

@@ -65,7 +65,8 @@ void DrawCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCommPa
     for (int slot = 0; slot < SlotCount; ++slot) {
       const TIconImage* icon = SlotIcon(menu, page, variant, cell, slot, list);
       if (icon && !(cover && SlotIcon(menu, *cover, variant, cell, slot, list)))
-        BlitIcon(*icon, canvas, cell % 3 * IconSize + slot * SlotOffset, cell / 3 * IconSize, halve);
+        BlitIcon(*icon, canvas, cell % GridColumns * IconSize + slot * SlotOffset, cell / GridColumns * IconSize,
+                 halve);
     }
 }
 
@@ -79,10 +80,10 @@ void DrawPageCells(TPreviewImage& canvas, const TCommButtonMenu& menu, const TCo
 const TPngImageList& VariantImageList(int variant, const TPngImageList& amer, const TPngImageList& arab,
                                       const TPngImageList& rus) {
   switch (variant) {
-    case 0:
-    case 3: return rus;
-    case 1: return amer;
-    case 2: return arab;
+    case VariantIndex(TVariant::Nature):
+    case VariantIndex(TVariant::Russian): return rus;
+    case VariantIndex(TVariant::American): return amer;
+    case VariantIndex(TVariant::Arabian): return arab;
   }
   throw std::out_of_range("VariantImageList: no variant " + std::to_string(variant));
 }

@@ -8,7 +8,7 @@
 #include "CommPanelButtons.h"
 #include "IconImage.h"
 
-constexpr int PreviewSize = 3 * IconSize;  // 123
+constexpr int PreviewSize = GridColumns * IconSize;  // 123
 // Slot 1 of a cell is drawn this many pixels right of slot 0.
 constexpr int SlotOffset = 20;
 

@@ -199,8 +199,8 @@ void TCommButtonMenu::PlaceIcons(TCommPage& page, const TIconSet& icons) {
     const std::int32_t column = rightHalf ? icon.Col - TIconEntry::RightHalfColumn : icon.Col;
     // Only positions 1..9 of the layout list give a cell of the grid; any
     // other placement is skipped.
-    if (icon.Row < 0 || icon.Row > 2 || column < 0 || column > 2) continue;
-    page.Cells[0][icon.Row * 3 + column][rightHalf ? 1 : 0] = static_cast<std::int16_t>(button);
+    if (icon.Row < 0 || icon.Row >= GridColumns || column < 0 || column >= GridColumns) continue;
+    page.Cells[0][icon.Row * GridColumns + column][rightHalf ? 1 : 0] = static_cast<std::int16_t>(button);
   }
 }
 

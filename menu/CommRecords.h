@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Ident.h"
+
 static_assert(std::endian::native == std::endian::little,
               "the menu records are read and written as they lie in memory");
 
@@ -36,9 +38,16 @@ struct TShortString {
   }
 };
 
-constexpr int VariantCount = 4;  // Nature, American, Arabian, Russian
-constexpr int CellCount = 9;     // the 3x3 grid, row-major
-constexpr int SlotCount = 2;     // whole or left half, right half
+// The four variants of a page, one per preview; a variant's number indexes
+// the blocks of a page's Cells.
+enum class TVariant { Nature, American, Arabian, Russian };
+constexpr int VariantCount = 4;
+constexpr int VariantIndex(TVariant variant) { return static_cast<int>(variant); }
+// Their names, in the order of their numbers.
+inline constexpr std::string_view VariantNames[VariantCount] = {"Nature", "American", "Arabian", "Russian"};
+
+constexpr int CellCount = GridColumns * GridColumns;  // the grid, row-major
+constexpr int SlotCount = 2;                          // whole or left half, right half
 
 struct TCommPage {
   std::uint16_t Id;

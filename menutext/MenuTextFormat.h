@@ -15,7 +15,6 @@ inline constexpr std::string_view MenuTextName = "tavrin-menu";
 inline constexpr int MenuTextVersion = 1;
 
 // Variant v's cells are the lines "<VariantNames[v]> <cell>: ...".
-inline constexpr std::string_view VariantNames[VariantCount] = {"Nature", "American", "Arabian", "Russian"};
 
 // A field of a record, one line "<Name> <value>": a little-endian integer of
 // 1 or 2 bytes, or a short string.

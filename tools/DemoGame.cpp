@@ -52,7 +52,7 @@ std::vector<TLayoutLine> DemoLayout() {
   std::array<int, PageTableSize> pageSize{};
   for (std::size_t p = 0; p < PageTableSize; ++p) {
     const TIconSet icons = PageTable[p].Icons | PageTable[p].ExtraIcons;
-    for (int id = 0; id < 240; ++id) {
+    for (int id = 0; id < TIconSet::Capacity; ++id) {
       const std::int32_t position = icons.Contains(id) ? IconIndexById(static_cast<std::uint8_t>(id)) : 0;
       if (position == 0) continue;
       pagesOf[static_cast<std::size_t>(position - 1)].push_back(p);

@@ -50,7 +50,7 @@ constexpr int JournalSyncDelayMs = 1000;
 // grid.
 int CellAt(QPoint at) {
   if (at.x() < 0 || at.y() < 0 || at.x() >= PreviewSize || at.y() >= PreviewSize) return -1;
-  return at.y() / IconSize * 3 + at.x() / IconSize;
+  return at.y() / IconSize * GridColumns + at.x() / IconSize;
 }
 
 }  // namespace
@@ -337,7 +337,7 @@ void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent&
   const int page = SelectedRow(PageList), cell = CellAt(Event.pos());
   if (page < 0 || cell < 0) return QToolTip::hideText();
   // Shown while the pointer stays on the cell.
-  const QRect area(cell % 3 * IconSize, cell / 3 * IconSize, IconSize, IconSize);
+  const QRect area(cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize, IconSize);
   QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender, area);
 }
 

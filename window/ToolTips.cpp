@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* VariantNames[VariantCount] = {"Nature", "American", "Arabian", "Russian"};
-
 QString Number(int n) { return QString::number(n); }
 
 // A tooltip shows as rich text when it looks like some; names with "<" in
