@@ -134,13 +134,15 @@ bool HideProc() {
          mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
 }
 
+// Every field has an initializer, so that a case may name only the fields
+// it sets.
 struct Options {
   bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
   bool hideProc = false;                 // run without /proc
   const char* argv0 = nullptr;           // the path it is started as; null: the program's path
-  std::string program;                   // the program run; empty: the copy in the game folder
-  std::vector<std::string> args;         // its arguments
+  std::string program{};                 // the program run; empty: the copy in the game folder
+  std::vector<std::string> args{};       // its arguments
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
   rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
@@ -160,8 +162,7 @@ class XServer {
       // -noreset: by default the server starts itself again whenever its
       // last client leaves (each xdotool run), and refuses the clients that
       // come meanwhile.
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
-             nullptr);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset", nullptr);
       _exit(127);
     }
     close(channel[1]);
@@ -891,7 +892,9 @@ TEST_F(Executable, SecondEditorOnTheSameMenuFileWritesNothing) {
       const int status = Wait(pid);
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
-      if (pid == second && !firstEndsFirst) EXPECT_FALSE(fs::exists(MenuFile()));
+      if (pid == second && !firstEndsFirst) {
+        EXPECT_FALSE(fs::exists(MenuFile()));
+      }
     }
     EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
     EXPECT_FALSE(fs::exists(Journal()));
@@ -982,7 +985,9 @@ TEST_F(Executable, FailedSaveAfterASignalLeavesARecoveryFile) {
         "Cannot create file " + MenuFile().string() + "\nThe menu was saved to " + recovered[0].string() + "\n";
     EXPECT_NE(Errors().find(told), std::string::npos) << Errors();
     EXPECT_EQ(test::ReadFile(recovered[0]), WithEdits(start, edits));
-    if (!c.folder) EXPECT_EQ(test::ReadFile(MenuFile()), start);
+    if (!c.folder) {
+      EXPECT_EQ(test::ReadFile(MenuFile()), start);
+    }
     EXPECT_EQ(test::Listing(Interface()), listing);
   }
 }
