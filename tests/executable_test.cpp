@@ -283,10 +283,18 @@ class Executable : public ::testing::Test {
       env.emplace_back("QT_QPA_PLATFORM=offscreen");
     else if (*options.display)
       env.push_back(std::string("DISPLAY=") + options.display);
+    // A session bus that is not there. Without any, the toolkit's
+    // accessibility bridge on X has the D-Bus library start one, forking the
+    // editor while its threads run: in the sanitizer build the child then
+    // hangs on the allocator's lock (not safe across a fork), and the
+    // start-up with it, waiting for the child's answer.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-session-bus").string());
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
       const bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=");
-      if (!entry.starts_with("QT_QPA_PLATFORM=") && !(display && options.display)) env.emplace_back(entry);
+      if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
+          !(display && options.display))
+        env.emplace_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
