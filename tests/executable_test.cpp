@@ -44,12 +44,24 @@ using test::Noise;
 
 namespace {
 
+// How long a wait goes on before the test takes it for a hang. Every wait of
+// these tests is for something it can see (a file read, a window shown, a
+// line on standard error), never for a time: this only bounds a hang, far
+// beyond what the slowest run on a busy machine takes.
+constexpr std::chrono::minutes HangBound{5};
+
 // True once the process has its own handler for the signal.
 bool Catches(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
   return false;
+}
+
+// True once the child has ended; it is left to be waited for.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
 }
 
 // The events on the entries of a folder, from its construction on.
@@ -64,9 +76,10 @@ class FolderWatch {
   ~FolderWatch() { close(fd_); }
 
   // Waits for the next event of the mask on an entry whose name starts with
-  // prefix, passing over other events; false when none comes in time.
-  bool Next(std::uint32_t mask, const std::string& prefix, std::chrono::milliseconds timeout) {
-    for (const auto until = Clock::now() + timeout;;) {
+  // prefix, passing over other events; false when none comes within the
+  // hang bound.
+  bool Next(std::uint32_t mask, const std::string& prefix) {
+    for (const auto until = Clock::now() + HangBound;;) {
       while (pending_.size() >= sizeof(inotify_event)) {
         inotify_event event;
         std::memcpy(&event, pending_.data(), sizeof event);
@@ -102,9 +115,7 @@ class StartUpWatch {
         menu_(interface, IN_CLOSE_NOWRITE),
         sheets_(interface / "SGUI" / "Rus", IN_CLOSE_NOWRITE) {}
 
-  bool Await() {
-    return menu_.Next(IN_CLOSE_NOWRITE, menuFile_, 30s) && sheets_.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s);
-  }
+  bool Await() { return menu_.Next(IN_CLOSE_NOWRITE, menuFile_) && sheets_.Next(IN_CLOSE_NOWRITE, "buttons.png"); }
 
  private:
   std::string menuFile_;
@@ -169,7 +180,9 @@ class XServer {
     std::string number;
     for (char c; number.find('\n') == std::string::npos;) {
       pollfd ready{channel[0], POLLIN, 0};
-      if (poll(&ready, 1, 30000) <= 0 || read(channel[0], &c, 1) != 1) break;
+      if (poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(HangBound).count())) <= 0 ||
+          read(channel[0], &c, 1) != 1)
+        break;
       number += c;
     }
     close(channel[0]);
@@ -188,9 +201,11 @@ class XServer {
     pid_ = -1;
   }
 
-  // Runs xdotool on this display, 30 seconds at most; its standard output.
+  // Runs xdotool on this display, within the hang bound; its standard
+  // output.
   std::string XDo(const std::string& arguments) const {
-    FILE* run = popen(("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments).c_str(), "r");
+    const std::string bound = std::to_string(std::chrono::seconds(HangBound).count());
+    FILE* run = popen(("DISPLAY=" + display_ + " timeout " + bound + " xdotool " + arguments).c_str(), "r");
     if (!run) return {};
     std::string output;
     for (char chunk[256]; std::fgets(chunk, sizeof chunk, run);) output += chunk;
@@ -198,11 +213,11 @@ class XServer {
     return output;
   }
   // The first window of the editor pid whose name matches the regular
-  // expression, once it shows one; empty after 30 seconds. A search fails
-  // when a window goes away under it (a box closing): it is tried again.
-  // Without --all, xdotool takes a window matching either condition.
+  // expression, once it shows one; empty after the hang bound. A search
+  // fails when a window goes away under it (a box closing): it is tried
+  // again. Without --all, xdotool takes a window matching either condition.
   std::string WindowOf(pid_t pid, const std::string& name = "Tavrin") const {
-    for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    for (const auto until = Clock::now() + HangBound; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
       const std::string found =
           XDo("search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + name + "'");
       if (!found.empty()) return found.substr(0, found.find('\n'));
@@ -268,7 +283,7 @@ class Executable : public ::testing::Test {
       clicks += " mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
                 std::to_string(button) + " sleep 0.1";
     x.XDo(clicks);
-    for (const auto until = Clock::now() + 30s; Journalled().size() < before + releases.size();) {
+    for (const auto until = Clock::now() + HangBound; Journalled().size() < before + releases.size();) {
       ASSERT_LT(Clock::now(), until) << "the journal holds " << Journalled().size() << " edits";
       std::this_thread::sleep_for(10ms);
     }
@@ -324,15 +339,27 @@ class Executable : public ::testing::Test {
     _exit(127);
   }
 
+  // Waits until the running editor pid is in the state; a failure when it
+  // is not within the hang bound. An editor that ends meanwhile ends the
+  // wait: what it left is for the test to check.
+  static void Await(pid_t pid, const char* what, const std::function<bool()>& state) {
+    for (const auto until = Clock::now() + HangBound; !state() && !Ended(pid);) {
+      if (Clock::now() > until) {
+        ADD_FAILURE() << "the editor never " << what;
+        return;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+
   // Waits until the editor handles the signal.
   static void AwaitHandler(pid_t pid, int signal) {
-    for (const auto until = Clock::now() + 30s; !Catches(pid, signal) && Clock::now() < until;)
-      std::this_thread::sleep_for(5ms);
+    Await(pid, "handles the signal", [=] { return Catches(pid, signal); });
   }
 
   // Waits for the end, reading the standard error, and returns the exit
   // status; -2 when the editor does not end in time (it is then killed).
-  int Wait(pid_t pid, std::chrono::seconds time = 60s) {
+  int Wait(pid_t pid, std::chrono::seconds time = HangBound) {
     int status = -2;
     const int errorPipe = pipes_[pid];
     errors_.clear();
@@ -619,7 +646,7 @@ TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
     FolderWatch opened(Interface(), IN_OPEN);
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string(), 30s));
+    ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string()));
     kill(pid, SIGTERM);
     const int status = Wait(pid, 5s);  // the reading takes minutes
     ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
@@ -680,7 +707,7 @@ TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
     AwaitHandler(pid, SIGTERM);
     // Without the memory, the start-up ends at the menu file and the box
     // opens.
-    ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat", 30s));
+    ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat"));
     std::this_thread::sleep_for(300ms);
     kill(pid, SIGTERM);
     const int status = Wait(pid);
@@ -745,7 +772,7 @@ TEST_F(Executable, InterfaceFolderRemovedWhileRunningIsMadeAgain) {
   FolderWatch sheets(Interface() / "SGUI" / "Rus", IN_CLOSE_NOWRITE);
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(sheets.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s));
+  ASSERT_TRUE(sheets.Next(IN_CLOSE_NOWRITE, "buttons.png"));
   AwaitHandler(pid, SIGTERM);
   fs::remove_all(Interface());
   kill(pid, SIGTERM);
@@ -841,9 +868,9 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   AwaitHandler(pid, SIGTERM);
   ASSERT_TRUE(started->Await());
   kill(pid, SIGTERM);
-  ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
+  ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat."));
   const auto created = Clock::now();
-  ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat", 60s));
+  ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat"));
   const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - created);
   int status = Wait(pid);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -860,7 +887,7 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
     AwaitHandler(pid, SIGTERM);
     ASSERT_TRUE(started->Await());
     kill(pid, SIGTERM);
-    ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
+    ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat."));
     std::this_thread::sleep_for(saveTime * run / (Runs - 2));
     kill(pid, SIGKILL);
     status = Wait(pid);
