@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,21 @@ bool Catches(pid_t pid, int signal) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
   return false;
+}
+
+// True while the main thread of the process sleeps in poll: a message loop
+// (the window's, or a box's) waits for events. On the offscreen platform the
+// start-up never waits in poll, so this tells that it is over and its window
+// or its box is up. (On an X display the toolkit waits for the server in
+// poll while it starts: there the window itself is looked for.)
+bool WaitsInALoop(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
+  long number = -1;  // the file holds "running" while the thread runs
+  if (!(syscall >> number)) return false;
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
 }
 
 // True once the child has ended; it is left to be waited for.
@@ -357,6 +373,12 @@ class Executable : public ::testing::Test {
     Await(pid, "handles the signal", [=] { return Catches(pid, signal); });
   }
 
+  // Waits until the editor's start-up is over, its window or a box shown
+  // (WaitsInALoop): on the offscreen platform only.
+  static void AwaitLoop(pid_t pid) {
+    Await(pid, "waits in a message loop", [=] { return WaitsInALoop(pid); });
+  }
+
   // Waits for the end, reading the standard error, and returns the exit
   // status; -2 when the editor does not end in time (it is then killed).
   int Wait(pid_t pid, std::chrono::seconds time = HangBound) {
@@ -384,10 +406,10 @@ class Executable : public ::testing::Test {
     return status;
   }
 
-  // Starts the editor, waits until it handles the signal, sends it and
-  // returns the exit status. With afterStartUp, the signal also waits for
-  // the start-up to have read its files (StartUpWatch); without, for a
-  // moment, for start-ups that end before the sheets.
+  // Starts the editor, waits until it handles the signal and its start-up
+  // is over, its window or an error box shown, sends the signal and returns
+  // the exit status. With afterStartUp, the start-up must also have read
+  // its files (StartUpWatch).
   int RunUntil(int signal, const Options& options = {}, bool afterStartUp = false) {
     std::optional<StartUpWatch> started;
     if (afterStartUp) started.emplace(Interface());
@@ -395,9 +417,7 @@ class Executable : public ::testing::Test {
     if (pid < 0) return -1;
     AwaitHandler(pid, signal);
     if (started && !started->Await()) ADD_FAILURE() << "the start-up did not read its files";
-    // Give it a moment to reach its window, though any moment after its
-    // reading must do.
-    std::this_thread::sleep_for(300ms);
+    AwaitLoop(pid);
     kill(pid, signal);
     return Wait(pid);
   }
@@ -679,7 +699,7 @@ TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
   ASSERT_GT(first, 0);
   AwaitHandler(first, SIGTERM);
   ASSERT_TRUE(firstStart.Await());
-  std::this_thread::sleep_for(300ms);
+  AwaitLoop(first);  // the window's memory counts too
   const rlim_t room = AddressSpacePeak(first) + (rlim_t{64} << 20);
   kill(first, SIGTERM);
   ASSERT_EQ(Wait(first), 0);
@@ -708,7 +728,7 @@ TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
     // Without the memory, the start-up ends at the menu file and the box
     // opens.
     ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat"));
-    std::this_thread::sleep_for(300ms);
+    AwaitLoop(pid);
     kill(pid, SIGTERM);
     const int status = Wait(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
@@ -774,6 +794,7 @@ TEST_F(Executable, InterfaceFolderRemovedWhileRunningIsMadeAgain) {
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(sheets.Next(IN_CLOSE_NOWRITE, "buttons.png"));
   AwaitHandler(pid, SIGTERM);
+  AwaitLoop(pid);  // the start-up's other reading over too
   fs::remove_all(Interface());
   kill(pid, SIGTERM);
   const int status = Wait(pid);
