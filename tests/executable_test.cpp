@@ -287,21 +287,25 @@ class Executable : public ::testing::Test {
   // Edits as a user makes them in the window of the editor pid: the page
   // "Human" chosen by typing its name into the page list, then a release of
   // each button at each position (window pixels) over the Nature preview,
-  // the thumbnail "None" being chosen. Waits until the journal holds them.
+  // the thumbnail "None" being chosen. Each release is awaited in the
+  // journal, which holds its edit before the editor takes the next event.
+  // The keys go to the window given the focus; the server hands the editor
+  // its events in the order they are made, and it takes them in that order,
+  // so the page is chosen before the first release comes (nothing outside
+  // the editor shows the page chosen).
   void Edit(const XServer& x, pid_t pid, const std::vector<std::tuple<int, int, int>>& releases) {
     const std::string window = x.WindowOf(pid);
     ASSERT_FALSE(window.empty());
-    const std::size_t before = Journalled().size();
     // "type" takes every argument after it as text: the clicks follow apart.
-    x.XDo("mousemove --window " + window + " 60 55 click 1 sleep 0.3 type --delay 30 Human");
-    std::string clicks = "sleep 0.3";
-    for (const auto& [button, px, py] : releases)
-      clicks += " mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
-                std::to_string(button) + " sleep 0.1";
-    x.XDo(clicks);
-    for (const auto until = Clock::now() + HangBound; Journalled().size() < before + releases.size();) {
-      ASSERT_LT(Clock::now(), until) << "the journal holds " << Journalled().size() << " edits";
-      std::this_thread::sleep_for(10ms);
+    x.XDo("mousemove --window " + window + " 60 55 click 1 windowfocus --sync " + window + " type --delay 30 Human");
+    for (const auto& [button, px, py] : releases) {
+      const std::size_t before = Journalled().size();
+      x.XDo("mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
+            std::to_string(button));
+      for (const auto until = Clock::now() + HangBound; Journalled().size() == before;) {
+        ASSERT_LT(Clock::now(), until) << "the journal holds " << before << " edits";
+        std::this_thread::sleep_for(10ms);
+      }
     }
   }
 
