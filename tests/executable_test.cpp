@@ -80,6 +80,21 @@ bool Ended(pid_t pid) {
   return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
 }
 
+// How far the process has read the file, through the descriptor it has
+// open on it; 0 when it has none.
+std::uintmax_t ReadOffset(pid_t pid, const fs::path& file) {
+  const fs::path process = "/proc/" + std::to_string(pid), target = fs::canonical(file);
+  std::error_code error, closed;
+  for (auto fd = fs::directory_iterator(process / "fd", error); !error && fd != fs::directory_iterator();
+       fd.increment(error)) {
+    if (fs::read_symlink(fd->path(), closed) != target) continue;
+    std::ifstream info(process / "fdinfo" / fd->path().filename());
+    for (std::string field; info >> field;)
+      if (field == "pos:" && info >> field) return std::stoull(field);
+  }
+  return 0;
+}
+
 // The events on the entries of a folder, from its construction on.
 class FolderWatch {
  public:
@@ -649,7 +664,14 @@ TEST_F(Executable, StartUpErrorsComeInTheOrderOfItsSteps) {
 // A termination signal while the start-up reads a huge file ends the program
 // at once, and nothing is written: a layout list of 20 GB of blanks (with no
 // menu file), and a menu file whose counts promise 4 GB of records. Both
-// are sparse. The signal comes as the file is opened.
+// are sparse. The signal comes as soon as the reading is under way.
+//
+// "At once" is told by how far the reading got, not by the clock: a busy
+// machine stretches the time of the end (and the sanitizers' leak check
+// more), but not the reading done after the signal. The reading goes on
+// until its end without the stop, minutes of it; with the stop, the thread
+// that reads takes the signal itself and stops at its next buffer, a few
+// megabytes on. A sixteenth of the file lies far from both.
 TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
   constexpr std::int32_t Pages = INT32_MAX / 199, Buttons = INT32_MAX / 117;
   const struct {
@@ -671,8 +693,15 @@ TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string()));
+    Await(pid, "reads the file", [&] { return ReadOffset(pid, c.file) > 0; });
+    const std::uintmax_t atSignal = ReadOffset(pid, c.file);
+    ASSERT_GT(atSignal, 0u);
     kill(pid, SIGTERM);
-    const int status = Wait(pid, 5s);  // the reading takes minutes
+    for (std::uintmax_t reached = atSignal; !Ended(pid); std::this_thread::sleep_for(1ms)) {
+      reached = std::max(reached, ReadOffset(pid, c.file));
+      ASSERT_LT(reached - atSignal, c.size / 16) << "read on after the signal";
+    }
+    const int status = Wait(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::Listing(Interface()), listing);
