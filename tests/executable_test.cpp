@@ -907,11 +907,27 @@ TEST_F(Executable, DamagedMenuFilesOpenAndStayAsTheyWere) {
 // SIGKILL at moments spread over the save, from the creation of the new
 // file to the rename and beyond: the menu file is always either the old
 // one or the new one, whole. The old file has bytes after its last record,
-// which the new one drops.
+// which the new one drops. The moments are set by how much of the new file
+// the save has written (none, a tenth, two tenths... all of it), and the
+// last one by the rename: a busy machine stretches the save's time, but
+// leaves these moments in their places.
 TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   constexpr std::int32_t Pages = 40000;  // an 8 MB file, so that the save takes a while
   const std::string saved = Header(Pages, 1) + Noise(Pages * 199u + 117, 4);
   const std::string old = saved + "tail";
+  // The new file is named after the editor's process (the lock file beside
+  // the menu file, made at the start, is not it).
+  auto newFile = [](pid_t pid) { return "CommButtons.dat." + std::to_string(pid) + "."; };
+  // The bytes in the editor's new file so far; none once it is renamed.
+  auto newBytes = [&](pid_t pid) -> std::optional<std::uintmax_t> {
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator(Interface()))
+      if (entry.path().filename().string().starts_with(newFile(pid))) {
+        const std::uintmax_t size = fs::file_size(entry.path(), gone);
+        if (!gone) return size;
+      }
+    return std::nullopt;
+  };
 
   // A save run to its end, timed from the new file's creation to the rename.
   test::WriteFile(MenuFile(), old);
@@ -922,7 +938,7 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   AwaitHandler(pid, SIGTERM);
   ASSERT_TRUE(started->Await());
   kill(pid, SIGTERM);
-  ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat."));
+  ASSERT_TRUE(folder.Next(IN_CREATE, newFile(pid)));
   const auto created = Clock::now();
   ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat"));
   const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - created);
@@ -941,8 +957,18 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
     AwaitHandler(pid, SIGTERM);
     ASSERT_TRUE(started->Await());
     kill(pid, SIGTERM);
-    ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat."));
-    std::this_thread::sleep_for(saveTime * run / (Runs - 2));
+    ASSERT_TRUE(folder.Next(IN_CREATE, newFile(pid)));
+    if (run == Runs - 1) {
+      ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat"));
+    } else {
+      const std::uintmax_t written = saved.size() * run / (Runs - 2);
+      for (const auto until = Clock::now() + HangBound;; std::this_thread::sleep_for(100us)) {
+        const std::uintmax_t bytes = newBytes(pid).value_or(written);
+        if (bytes >= written) break;
+        ASSERT_LT(Clock::now(), until) << "the save stopped at " << bytes << " bytes";
+        ASSERT_FALSE(Ended(pid)) << "the editor ended at " << bytes << " bytes";
+      }
+    }
     kill(pid, SIGKILL);
     status = Wait(pid);
     const std::string file = test::ReadFile(MenuFile());
