@@ -59,25 +59,33 @@ bool Catches(pid_t pid, int signal) {
   return false;
 }
 
-// True while the main thread of the process sleeps in poll: a message loop
-// (the window's, or a box's) waits for events. On the offscreen platform the
-// start-up never waits in poll, so this tells that it is over and its window
-// or its box is up. (On an X display the toolkit waits for the server in
-// poll while it starts: there the window itself is looked for.)
-bool WaitsInALoop(pid_t pid) {
-  std::ifstream syscall("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
-  long number = -1;  // the file holds "running" while the thread runs
-  if (!(syscall >> number)) return false;
-#ifdef SYS_poll
-  if (number == SYS_poll) return true;
-#endif
-  return number == SYS_ppoll;
-}
-
 // True once the child has ended; it is left to be waited for.
 bool Ended(pid_t pid) {
   siginfo_t info{};
   return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
+
+// True while the main thread of the process sleeps in poll: a message loop
+// (the window's, or a box's) waits for events. On the offscreen platform the
+// start-up never waits in poll, so this tells that it is over and its window
+// or its box is up. (On an X display the toolkit waits for the server in
+// poll while it starts: there the window itself is looked for.) Reading
+// where a thread waits takes the right to trace it: a test that may not
+// trace the editor fails at once.
+bool WaitsInALoop(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
+  std::ifstream file(path);
+  std::string first;  // the number of the system call, or "running"
+  if (!(file >> first)) {
+    if (Ended(pid)) return false;
+    throw std::runtime_error("cannot read " + path + " (the test may not trace the editor)");
+  }
+  if (first == "running") return false;
+  const long number = std::stol(first);
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
 }
 
 // How far the process has read the file, through the descriptor it has
