@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -45,12 +46,62 @@ using test::Noise;
 
 namespace {
 
+// How long a wait goes on before the test takes it for a hang. Every wait of
+// these tests is for something it can see (a file read, a window shown, a
+// line on standard error), never for a time: this only bounds a hang, far
+// beyond what the slowest run on a busy machine takes.
+constexpr std::chrono::minutes HangBound{5};
+
 // True once the process has its own handler for the signal.
 bool Catches(pid_t pid, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
     if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
   return false;
+}
+
+// True once the child has ended; it is left to be waited for.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
+
+// True while the main thread of the process sleeps in poll: a message loop
+// (the window's, or a box's) waits for events. On the offscreen platform the
+// start-up never waits in poll, so this tells that it is over and its window
+// or its box is up. (On an X display the toolkit waits for the server in
+// poll while it starts: there the window itself is looked for.) Reading
+// where a thread waits takes the right to trace it: a test that may not
+// trace the editor fails at once.
+bool WaitsInALoop(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
+  std::ifstream file(path);
+  std::string first;  // the number of the system call, or "running"
+  if (!(file >> first)) {
+    if (Ended(pid)) return false;
+    throw std::runtime_error("cannot read " + path + " (the test may not trace the editor)");
+  }
+  if (first == "running") return false;
+  const long number = std::stol(first);
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
+// How far the process has read the file, through the descriptor it has
+// open on it; 0 when it has none.
+std::uintmax_t ReadOffset(pid_t pid, const fs::path& file) {
+  const fs::path process = "/proc/" + std::to_string(pid), target = fs::canonical(file);
+  std::error_code error, closed;
+  for (auto fd = fs::directory_iterator(process / "fd", error); !error && fd != fs::directory_iterator();
+       fd.increment(error)) {
+    if (fs::read_symlink(fd->path(), closed) != target) continue;
+    std::ifstream info(process / "fdinfo" / fd->path().filename());
+    for (std::string field; info >> field;)
+      if (field == "pos:" && info >> field) return std::stoull(field);
+  }
+  return 0;
 }
 
 // The events on the entries of a folder, from its construction on.
@@ -65,9 +116,10 @@ class FolderWatch {
   ~FolderWatch() { close(fd_); }
 
   // Waits for the next event of the mask on an entry whose name starts with
-  // prefix, passing over other events; false when none comes in time.
-  bool Next(std::uint32_t mask, const std::string& prefix, std::chrono::milliseconds timeout) {
-    for (const auto until = Clock::now() + timeout;;) {
+  // prefix, passing over other events; false when none comes within the
+  // hang bound.
+  bool Next(std::uint32_t mask, const std::string& prefix) {
+    for (const auto until = Clock::now() + HangBound;;) {
       while (pending_.size() >= sizeof(inotify_event)) {
         inotify_event event;
         std::memcpy(&event, pending_.data(), sizeof event);
@@ -103,9 +155,7 @@ class StartUpWatch {
         menu_(interface, IN_CLOSE_NOWRITE),
         sheets_(interface / "SGUI" / "Rus", IN_CLOSE_NOWRITE) {}
 
-  bool Await() {
-    return menu_.Next(IN_CLOSE_NOWRITE, menuFile_, 30s) && sheets_.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s);
-  }
+  bool Await() { return menu_.Next(IN_CLOSE_NOWRITE, menuFile_) && sheets_.Next(IN_CLOSE_NOWRITE, "buttons.png"); }
 
  private:
   std::string menuFile_;
@@ -135,13 +185,15 @@ bool HideProc() {
          mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
 }
 
+// Every field has an initializer, so that a case may name only the fields
+// it sets.
 struct Options {
   bool unprivileged = false;             // run as the user "nobody"
   rlim_t fileSizeLimit = RLIM_INFINITY;  // what a full disk leaves room for
   bool hideProc = false;                 // run without /proc
   const char* argv0 = nullptr;           // the path it is started as; null: the program's path
-  std::string program;                   // the program run; empty: the copy in the game folder
-  std::vector<std::string> args;         // its arguments
+  std::string program{};                 // the program run; empty: the copy in the game folder
+  std::vector<std::string> args{};       // its arguments
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
   rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
@@ -161,15 +213,16 @@ class XServer {
       // -noreset: by default the server starts itself again whenever its
       // last client leaves (each xdotool run), and refuses the clients that
       // come meanwhile.
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
-             nullptr);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset", nullptr);
       _exit(127);
     }
     close(channel[1]);
     std::string number;
     for (char c; number.find('\n') == std::string::npos;) {
       pollfd ready{channel[0], POLLIN, 0};
-      if (poll(&ready, 1, 30000) <= 0 || read(channel[0], &c, 1) != 1) break;
+      if (poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(HangBound).count())) <= 0 ||
+          read(channel[0], &c, 1) != 1)
+        break;
       number += c;
     }
     close(channel[0]);
@@ -188,9 +241,11 @@ class XServer {
     pid_ = -1;
   }
 
-  // Runs xdotool on this display, 30 seconds at most; its standard output.
+  // Runs xdotool on this display, within the hang bound; its standard
+  // output.
   std::string XDo(const std::string& arguments) const {
-    FILE* run = popen(("DISPLAY=" + display_ + " timeout 30 xdotool " + arguments).c_str(), "r");
+    const std::string bound = std::to_string(std::chrono::seconds(HangBound).count());
+    FILE* run = popen(("DISPLAY=" + display_ + " timeout " + bound + " xdotool " + arguments).c_str(), "r");
     if (!run) return {};
     std::string output;
     for (char chunk[256]; std::fgets(chunk, sizeof chunk, run);) output += chunk;
@@ -198,11 +253,11 @@ class XServer {
     return output;
   }
   // The first window of the editor pid whose name matches the regular
-  // expression, once it shows one; empty after 30 seconds. A search fails
-  // when a window goes away under it (a box closing): it is tried again.
-  // Without --all, xdotool takes a window matching either condition.
+  // expression, once it shows one; empty after the hang bound. A search
+  // fails when a window goes away under it (a box closing): it is tried
+  // again. Without --all, xdotool takes a window matching either condition.
   std::string WindowOf(pid_t pid, const std::string& name = "Tavrin") const {
-    for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+    for (const auto until = Clock::now() + HangBound; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
       const std::string found =
           XDo("search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" + name + "'");
       if (!found.empty()) return found.substr(0, found.find('\n'));
@@ -256,21 +311,25 @@ class Executable : public ::testing::Test {
   // Edits as a user makes them in the window of the editor pid: the page
   // "Human" chosen by typing its name into the page list, then a release of
   // each button at each position (window pixels) over the Nature preview,
-  // the thumbnail "None" being chosen. Waits until the journal holds them.
+  // the thumbnail "None" being chosen. Each release is awaited in the
+  // journal, which holds its edit before the editor takes the next event.
+  // The keys go to the window given the focus; the server hands the editor
+  // its events in the order they are made, and it takes them in that order,
+  // so the page is chosen before the first release comes (nothing outside
+  // the editor shows the page chosen).
   void Edit(const XServer& x, pid_t pid, const std::vector<std::tuple<int, int, int>>& releases) {
     const std::string window = x.WindowOf(pid);
     ASSERT_FALSE(window.empty());
-    const std::size_t before = Journalled().size();
     // "type" takes every argument after it as text: the clicks follow apart.
-    x.XDo("mousemove --window " + window + " 60 55 click 1 sleep 0.3 type --delay 30 Human");
-    std::string clicks = "sleep 0.3";
-    for (const auto& [button, px, py] : releases)
-      clicks += " mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
-                std::to_string(button) + " sleep 0.1";
-    x.XDo(clicks);
-    for (const auto until = Clock::now() + 30s; Journalled().size() < before + releases.size();) {
-      ASSERT_LT(Clock::now(), until) << "the journal holds " << Journalled().size() << " edits";
-      std::this_thread::sleep_for(10ms);
+    x.XDo("mousemove --window " + window + " 60 55 click 1 windowfocus --sync " + window + " type --delay 30 Human");
+    for (const auto& [button, px, py] : releases) {
+      const std::size_t before = Journalled().size();
+      x.XDo("mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click " +
+            std::to_string(button));
+      for (const auto until = Clock::now() + HangBound; Journalled().size() == before;) {
+        ASSERT_LT(Clock::now(), until) << "the journal holds " << before << " edits";
+        std::this_thread::sleep_for(10ms);
+      }
     }
   }
 
@@ -283,10 +342,18 @@ class Executable : public ::testing::Test {
       env.emplace_back("QT_QPA_PLATFORM=offscreen");
     else if (*options.display)
       env.push_back(std::string("DISPLAY=") + options.display);
+    // A session bus that is not there. Without any, the toolkit's
+    // accessibility bridge on X has the D-Bus library start one, forking the
+    // editor while its threads run: in the sanitizer build the child then
+    // hangs on the allocator's lock (not safe across a fork), and the
+    // start-up with it, waiting for the child's answer.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-session-bus").string());
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
       const bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=");
-      if (!entry.starts_with("QT_QPA_PLATFORM=") && !(display && options.display)) env.emplace_back(entry);
+      if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
+          !(display && options.display))
+        env.emplace_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -316,15 +383,33 @@ class Executable : public ::testing::Test {
     _exit(127);
   }
 
+  // Waits until the running editor pid is in the state; a failure when it
+  // is not within the hang bound. An editor that ends meanwhile ends the
+  // wait: what it left is for the test to check.
+  static void Await(pid_t pid, const char* what, const std::function<bool()>& state) {
+    for (const auto until = Clock::now() + HangBound; !state() && !Ended(pid);) {
+      if (Clock::now() > until) {
+        ADD_FAILURE() << "the editor never " << what;
+        return;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+
   // Waits until the editor handles the signal.
   static void AwaitHandler(pid_t pid, int signal) {
-    for (const auto until = Clock::now() + 30s; !Catches(pid, signal) && Clock::now() < until;)
-      std::this_thread::sleep_for(5ms);
+    Await(pid, "handles the signal", [=] { return Catches(pid, signal); });
+  }
+
+  // Waits until the editor's start-up is over, its window or a box shown
+  // (WaitsInALoop): on the offscreen platform only.
+  static void AwaitLoop(pid_t pid) {
+    Await(pid, "waits in a message loop", [=] { return WaitsInALoop(pid); });
   }
 
   // Waits for the end, reading the standard error, and returns the exit
   // status; -2 when the editor does not end in time (it is then killed).
-  int Wait(pid_t pid, std::chrono::seconds time = 60s) {
+  int Wait(pid_t pid, std::chrono::seconds time = HangBound) {
     int status = -2;
     const int errorPipe = pipes_[pid];
     errors_.clear();
@@ -349,10 +434,10 @@ class Executable : public ::testing::Test {
     return status;
   }
 
-  // Starts the editor, waits until it handles the signal, sends it and
-  // returns the exit status. With afterStartUp, the signal also waits for
-  // the start-up to have read its files (StartUpWatch); without, for a
-  // moment, for start-ups that end before the sheets.
+  // Starts the editor, waits until it handles the signal and its start-up
+  // is over, its window or an error box shown, sends the signal and returns
+  // the exit status. With afterStartUp, the start-up must also have read
+  // its files (StartUpWatch).
   int RunUntil(int signal, const Options& options = {}, bool afterStartUp = false) {
     std::optional<StartUpWatch> started;
     if (afterStartUp) started.emplace(Interface());
@@ -360,9 +445,7 @@ class Executable : public ::testing::Test {
     if (pid < 0) return -1;
     AwaitHandler(pid, signal);
     if (started && !started->Await()) ADD_FAILURE() << "the start-up did not read its files";
-    // Give it a moment to reach its window, though any moment after its
-    // reading must do.
-    std::this_thread::sleep_for(300ms);
+    AwaitLoop(pid);
     kill(pid, signal);
     return Wait(pid);
   }
@@ -590,7 +673,14 @@ TEST_F(Executable, StartUpErrorsComeInTheOrderOfItsSteps) {
 // A termination signal while the start-up reads a huge file ends the program
 // at once, and nothing is written: a layout list of 20 GB of blanks (with no
 // menu file), and a menu file whose counts promise 4 GB of records. Both
-// are sparse. The signal comes as the file is opened.
+// are sparse. The signal comes as soon as the reading is under way.
+//
+// "At once" is told by how far the reading got, not by the clock: a busy
+// machine stretches the time of the end (and the sanitizers' leak check
+// more), but not the reading done after the signal. The reading goes on
+// until its end without the stop, minutes of it; with the stop, the thread
+// that reads takes the signal itself and stops at its next buffer, a few
+// megabytes on. A sixteenth of the file lies far from both.
 TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
   constexpr std::int32_t Pages = INT32_MAX / 199, Buttons = INT32_MAX / 117;
   const struct {
@@ -611,9 +701,16 @@ TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
     FolderWatch opened(Interface(), IN_OPEN);
     const pid_t pid = Start();
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string(), 30s));
+    ASSERT_TRUE(opened.Next(IN_OPEN, c.file.filename().string()));
+    Await(pid, "reads the file", [&] { return ReadOffset(pid, c.file) > 0; });
+    const std::uintmax_t atSignal = ReadOffset(pid, c.file);
+    ASSERT_GT(atSignal, 0u);
     kill(pid, SIGTERM);
-    const int status = Wait(pid, 5s);  // the reading takes minutes
+    for (std::uintmax_t reached = atSignal; !Ended(pid); std::this_thread::sleep_for(1ms)) {
+      reached = std::max(reached, ReadOffset(pid, c.file));
+      ASSERT_LT(reached - atSignal, c.size / 16) << "read on after the signal";
+    }
+    const int status = Wait(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::Listing(Interface()), listing);
@@ -644,7 +741,7 @@ TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
   ASSERT_GT(first, 0);
   AwaitHandler(first, SIGTERM);
   ASSERT_TRUE(firstStart.Await());
-  std::this_thread::sleep_for(300ms);
+  AwaitLoop(first);  // the window's memory counts too
   const rlim_t room = AddressSpacePeak(first) + (rlim_t{64} << 20);
   kill(first, SIGTERM);
   ASSERT_EQ(Wait(first), 0);
@@ -672,8 +769,8 @@ TEST_F(Executable, MemoryLimitMeetsALargeMenu) {
     AwaitHandler(pid, SIGTERM);
     // Without the memory, the start-up ends at the menu file and the box
     // opens.
-    ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat", 30s));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(c.fits ? started.Await() : menu.Next(IN_CLOSE_NOWRITE, "CommButtons.dat"));
+    AwaitLoop(pid);
     kill(pid, SIGTERM);
     const int status = Wait(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
@@ -737,8 +834,9 @@ TEST_F(Executable, InterfaceFolderRemovedWhileRunningIsMadeAgain) {
   FolderWatch sheets(Interface() / "SGUI" / "Rus", IN_CLOSE_NOWRITE);
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(sheets.Next(IN_CLOSE_NOWRITE, "buttons.png", 30s));
+  ASSERT_TRUE(sheets.Next(IN_CLOSE_NOWRITE, "buttons.png"));
   AwaitHandler(pid, SIGTERM);
+  AwaitLoop(pid);  // the start-up's other reading over too
   fs::remove_all(Interface());
   kill(pid, SIGTERM);
   const int status = Wait(pid);
@@ -818,11 +916,27 @@ TEST_F(Executable, DamagedMenuFilesOpenAndStayAsTheyWere) {
 // SIGKILL at moments spread over the save, from the creation of the new
 // file to the rename and beyond: the menu file is always either the old
 // one or the new one, whole. The old file has bytes after its last record,
-// which the new one drops.
+// which the new one drops. The moments are set by how much of the new file
+// the save has written (none, a tenth, two tenths... all of it), and the
+// last one by the rename: a busy machine stretches the save's time, but
+// leaves these moments in their places.
 TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   constexpr std::int32_t Pages = 40000;  // an 8 MB file, so that the save takes a while
   const std::string saved = Header(Pages, 1) + Noise(Pages * 199u + 117, 4);
   const std::string old = saved + "tail";
+  // The new file is named after the editor's process (the lock file beside
+  // the menu file, made at the start, is not it).
+  auto newFile = [](pid_t pid) { return "CommButtons.dat." + std::to_string(pid) + "."; };
+  // The bytes in the editor's new file so far; none once it is renamed.
+  auto newBytes = [&](pid_t pid) -> std::optional<std::uintmax_t> {
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator(Interface()))
+      if (entry.path().filename().string().starts_with(newFile(pid))) {
+        const std::uintmax_t size = fs::file_size(entry.path(), gone);
+        if (!gone) return size;
+      }
+    return std::nullopt;
+  };
 
   // A save run to its end, timed from the new file's creation to the rename.
   test::WriteFile(MenuFile(), old);
@@ -833,9 +947,9 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
   AwaitHandler(pid, SIGTERM);
   ASSERT_TRUE(started->Await());
   kill(pid, SIGTERM);
-  ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
+  ASSERT_TRUE(folder.Next(IN_CREATE, newFile(pid)));
   const auto created = Clock::now();
-  ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat", 60s));
+  ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat"));
   const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - created);
   int status = Wait(pid);
   ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -852,8 +966,18 @@ TEST_F(Executable, KilledDuringTheSaveLeavesTheOldOrTheNewFile) {
     AwaitHandler(pid, SIGTERM);
     ASSERT_TRUE(started->Await());
     kill(pid, SIGTERM);
-    ASSERT_TRUE(folder.Next(IN_CREATE, "CommButtons.dat.", 60s));
-    std::this_thread::sleep_for(saveTime * run / (Runs - 2));
+    ASSERT_TRUE(folder.Next(IN_CREATE, newFile(pid)));
+    if (run == Runs - 1) {
+      ASSERT_TRUE(folder.Next(IN_MOVED_TO, "CommButtons.dat"));
+    } else {
+      const std::uintmax_t written = saved.size() * run / (Runs - 2);
+      for (const auto until = Clock::now() + HangBound;; std::this_thread::sleep_for(100us)) {
+        const std::uintmax_t bytes = newBytes(pid).value_or(written);
+        if (bytes >= written) break;
+        ASSERT_LT(Clock::now(), until) << "the save stopped at " << bytes << " bytes";
+        ASSERT_FALSE(Ended(pid)) << "the editor ended at " << bytes << " bytes";
+      }
+    }
     kill(pid, SIGKILL);
     status = Wait(pid);
     const std::string file = test::ReadFile(MenuFile());
@@ -892,7 +1016,9 @@ TEST_F(Executable, SecondEditorOnTheSameMenuFileWritesNothing) {
       const int status = Wait(pid);
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
-      if (pid == second && !firstEndsFirst) EXPECT_FALSE(fs::exists(MenuFile()));
+      if (pid == second && !firstEndsFirst) {
+        EXPECT_FALSE(fs::exists(MenuFile()));
+      }
     }
     EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
     EXPECT_FALSE(fs::exists(Journal()));
@@ -984,7 +1110,9 @@ TEST_F(Executable, FailedSaveAfterASignalLeavesARecoveryFile) {
                              "\nThe menu was saved to " + recovered[0].string() + "\n";
     EXPECT_NE(Errors().find(told), std::string::npos) << Errors();
     EXPECT_EQ(test::ReadFile(recovered[0]), WithEdits(start, edits));
-    if (!c.folder) EXPECT_EQ(test::ReadFile(MenuFile()), start);
+    if (!c.folder) {
+      EXPECT_EQ(test::ReadFile(MenuFile()), start);
+    }
     EXPECT_EQ(test::Listing(Interface()), listing);
   }
 }

@@ -290,7 +290,7 @@ TEST(IconSheet, PipeOrDeviceIsRefusedWithoutWaiting) {
   for (const std::filesystem::path& file : {dir / "pipe.png", std::filesystem::path("/dev/zero")}) {
     SCOPED_TRACE(file);
     const std::string result = test::InChild([&] {
-      ::alarm(10);  // a child that waits on the pipe ends here
+      ::alarm(5 * 60);  // a child that waits on the pipe ends here: a bound on that hang only
       TPngImageList list;
       return LoadError(file, list) + "; " + std::to_string(list.Count());
     });

@@ -44,6 +44,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How long a wait goes on before the test takes it for a hang. Every wait is
+// for something the test can see (a window exposed, a tooltip shown, a box
+// answered), never for a time: this only bounds a hang, far beyond what the
+// slowest run on a busy machine takes.
+constexpr int HangBoundMs = 5 * 60 * 1000;
+
 constexpr int Bands = 20;  // icons per sheet column; 40 images per sheet
 
 // The colour of image index k on the sheet of a faction: every image is a
@@ -243,7 +249,7 @@ class TestFrmMain : public QObject {
     FrmMain = new TFrmMain;
     Application()->Guarded([this] { FrmMain->FormCreate(Dir()); });
     FrmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FrmMain));
+    QVERIFY(QTest::qWaitForWindowExposed(FrmMain, HangBoundMs));
   }
 
   // Chooses a line of a list or a thumbnail with a click of the mouse on it.
@@ -282,7 +288,7 @@ class TestFrmMain : public QObject {
   // The window made the active one, where keys and tooltips go.
   static void Activate() {
     FrmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FrmMain));
+    QVERIFY(QTest::qWaitForWindowActive(FrmMain, HangBoundMs));
   }
 
   // A key sequence, and a key, pressed in the window.
@@ -299,9 +305,10 @@ class TestFrmMain : public QObject {
   // The tooltip shown once the pointer rests on a widget at a position.
   static QString ToolTipAt(const QWidget* widget, QPoint at) {
     QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("(the last tooltip stays)");
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, HangBoundMs))
+      return QStringLiteral("(the last tooltip stays)");
     Point(widget, at);
-    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); })) return QStringLiteral("(no tooltip)");
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, HangBoundMs)) return QStringLiteral("(no tooltip)");
     return QToolTip::text();
   }
 
@@ -330,7 +337,7 @@ class TestFrmMain : public QObject {
     QTest::mousePress(window, Qt::LeftButton, {}, from);
     QTest::mouseMove(window, from + QPoint(0, 15));
     QTest::mouseMove(window, from + QPoint(0, 30));
-    QTRY_VERIFY(dropped);
+    QTRY_VERIFY_WITH_TIMEOUT(dropped, HangBoundMs);
   }
 
   // The numbers in the two slots of a cell, read by value: the records are
@@ -733,7 +740,7 @@ class TestFrmMain : public QObject {
     QComboBox* picker = FrmMain->ButtonIcon;
     Click(picker, Qt::LeftButton, picker->rect().center());
     QAbstractItemView* view = picker->view();
-    QTRY_VERIFY(view->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), HangBoundMs);
 
     const QRect shown = view->viewport()->rect();
     QList<int> rows;
@@ -816,7 +823,7 @@ class TestFrmMain : public QObject {
         }));
     list.resize(300, 200);
     list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(QTest::qWaitForWindowExposed(&list, HangBoundMs));
     const QImage shot = list.viewport()->grab().toImage();
     const QRect drawn = TButtonThumbnailDelegate::ImageRect(list.visualItemRect(list.item(0)));
     const QRect leftAlone = TButtonThumbnailDelegate::ImageRect(list.visualItemRect(list.item(1)));
@@ -990,7 +997,7 @@ class TestFrmMain : public QObject {
             [](const QModelIndex&, QPainter&, const QRect&) {}));
       view->resize(width, grid ? 345 : 300);
       view->show();
-      QVERIFY(QTest::qWaitForWindowExposed(view));
+      QVERIFY(QTest::qWaitForWindowExposed(view, HangBoundMs));
       view->setCurrentIndex(model.index(0));
       view->scrollTo(model.index(0));
     }
@@ -1042,7 +1049,7 @@ class TestFrmMain : public QObject {
     Start();
     const QSize before = FrmMain->ButtonListView->size();
     FrmMain->resize(FrmMain->width() + 100, FrmMain->height() + 60);
-    QTRY_COMPARE(FrmMain->ButtonListView->size(), before + QSize(100, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->ButtonListView->size(), before + QSize(100, 60), HangBoundMs);
     QCOMPARE(FrmMain->ButtonListView->pos(), QPoint(216, 232));
   }
 
@@ -1542,7 +1549,7 @@ class TestFrmMain : public QObject {
     if (mineInACopy) answers.push_back(Choose(QStringLiteral("OK"), &told));  // where the copy went
     const Answers given(answers);
     Keys(QKeySequence::Save);
-    QTRY_COMPARE(given.Given(), answers.size());
+    QTRY_COMPARE_WITH_TIMEOUT(given.Given(), answers.size(), HangBoundMs);
     QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
     std::vector<fs::path> copies;
     for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
@@ -1678,7 +1685,7 @@ class TestFrmMain : public QObject {
     }
     QVERIFY(chosen);
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    QTRY_VERIFY(!menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), HangBoundMs);
     QCOMPARE(Slots(page, 1, 4), std::make_pair(first ? 0 : filled.first, second ? 0 : filled.second));
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == before);
@@ -1918,8 +1925,9 @@ int main(int argc, char** argv) {
       !screens.flush())
     return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
-  // A box that no answer closes fails its test soon.
-  qputenv("QTEST_FUNCTION_TIMEOUT", "60000");
+  // A box that no answer closes fails its test, after a longer time than
+  // any wait in it, so that a wait that runs out fails by its own check.
+  qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(2 * HangBoundMs));
   // The recovery journals go to a state folder of the run's own.
   QTemporaryDir state;
   if (!state.isValid()) return 2;
