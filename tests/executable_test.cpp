@@ -1215,8 +1215,9 @@ TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
     test::WriteFile(file, start);
     fs::permissions(file, c.mode);
     if (c.link) fs::create_symlink("../elsewhere/menu.dat", MenuFile());
-    if (!c.attribute.empty())
+    if (!c.attribute.empty()) {
       ASSERT_EQ(setxattr(file.c_str(), "user.tavrin", c.attribute.data(), c.attribute.size(), 0), 0) << strerror(errno);
+    }
     XServer x;
     const pid_t pid = Start({.display = x.Display()});
     ASSERT_GT(pid, 0);

@@ -111,7 +111,9 @@ TEST(MenuJournal, DamagedJournalsGiveTheirCompleteRecords) {
     ASSERT_EQ(read->Edits.size(), static_cast<std::size_t>(c.edits));
     EXPECT_TRUE(std::equal(read->Edits.begin(), read->Edits.end(), Edits.begin()));
     ASSERT_EQ(read->Saves.size(), static_cast<std::size_t>(c.saves));
-    if (c.saves) EXPECT_EQ(read->Saves[0], (TJournalSave{1, SavedFile}));
+    if (c.saves) {
+      EXPECT_EQ(read->Saves[0], (TJournalSave{1, SavedFile}));
+    }
     EXPECT_EQ(read->ValidBytes, header + 16 * read->Edits.size() + 32 * read->Saves.size());
   }
 }
