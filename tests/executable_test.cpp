@@ -196,6 +196,8 @@ struct Options {
   std::vector<std::string> args{};       // its arguments
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
   rlim_t addressSpaceLimit = RLIM_INFINITY;
+  rlim_t openFilesSoft = RLIM_INFINITY, openFilesHard = RLIM_INFINITY;  // ulimit -Sn, -Hn; unchanged when infinite
+  std::vector<std::string> env{};                                        // variables set for it ("NAME=value")
 };
 
 // An X server of the test's own (Xvfb), on which the test clicks through
@@ -290,6 +292,8 @@ class Executable : public ::testing::Test {
     // here; the unprivileged runs may write it too.
     fs::permissions(state_.Path(), fs::perms::all);
     setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
+    // And its settings (the folders opened last).
+    setenv("XDG_CONFIG_HOME", (state_ / "config").c_str(), 1);
   }
   // An editor that a failed check left running is ended.
   void TearDown() override {
@@ -348,11 +352,18 @@ class Executable : public ::testing::Test {
     // hangs on the allocator's lock (not safe across a fork), and the
     // start-up with it, waiting for the child's answer.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-session-bus").string());
+    env.insert(env.end(), options.env.begin(), options.env.end());
+    const auto setHere = [&](std::string_view entry) {
+      const std::string_view name = entry.substr(0, entry.find('=') + 1);
+      for (const std::string& set : options.env)
+        if (set.starts_with(name)) return true;
+      return false;
+    };
     for (char** e = environ; *e; ++e) {
       const std::string_view entry(*e);
       const bool display = entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=");
       if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DBUS_SESSION_BUS_ADDRESS=") &&
-          !(display && options.display))
+          !(display && options.display) && !setHere(entry))
         env.emplace_back(entry);
     }
     std::vector<char*> envp;
@@ -378,6 +389,10 @@ class Executable : public ::testing::Test {
     if (options.addressSpaceLimit != RLIM_INFINITY) {
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (options.openFilesHard != RLIM_INFINITY || options.openFilesSoft != RLIM_INFINITY) {
+      const rlimit limit{options.openFilesSoft, options.openFilesHard};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -713,6 +728,11 @@ TEST_F(Executable, SignalDuringALongStartUpEndsItAtOnce) {
     const int status = Wait(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Stopped, not damaged: the file is not said to be.
+    EXPECT_NE(Errors().find("tavrin: interrupted while reading the game folder; nothing was saved\n"),
+              std::string::npos)
+        << Errors();
+    EXPECT_EQ(Errors().find("Stream read error"), std::string::npos) << Errors();
     EXPECT_EQ(test::Listing(Interface()), listing);
     EXPECT_EQ(fs::file_size(c.file), c.size);
   }
@@ -1259,4 +1279,170 @@ TEST_F(Executable, SaveWorksNearThePathLimit) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), saved);
+}
+
+// A second editor on the menu file is read-only also when the lock file
+// beside it cannot keep it out (something other than a file at its name, or
+// the lock file removed while the first editor runs): the lock in the
+// user's state folder does. Its caption is shown once. The first one's
+// journal stays whole: after both are killed, its edits come back.
+TEST_F(Executable, SecondEditorIsReadOnlyWhateverTheLockFileBeside) {
+  const fs::path lockFile = Interface() / "CommButtons.dat.lock";
+  const std::string start = DefaultMenu();
+  const struct {
+    const char* what;
+    std::function<void()> before, during;
+  } cases[] = {
+      {"a pipe at the lock file's name", [&] { ASSERT_EQ(mkfifo(lockFile.c_str(), 0666), 0); }, {}},
+      {"the lock file removed while the first runs", {}, [&] { fs::remove(lockFile); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(MenuFile());
+    fs::remove(lockFile);
+    if (c.before) c.before();
+    XServer x;
+    const pid_t first = Start({.display = x.Display()});
+    ASSERT_GT(first, 0);
+    Edit(x, first, {{1, Cell4.first, Cell4.second}, {3, Cell0.first, Cell0.second}});
+    const std::vector<TCellEdit> edits = Journalled();
+    if (c.during) c.during();
+    const pid_t second = Start({.display = x.Display()});
+    ASSERT_GT(second, 0);
+    const std::string box = x.WindowOf(second, "^Tavrin v");
+    ASSERT_FALSE(box.empty());
+    x.XDo("windowfocus --sync " + box + " key Return");
+    const std::string window = x.WindowOf(second, "read-only");
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(x.XDo("getwindowname " + window), " (read-only) Tavrin v" TAVRIN_VERSION "\n");
+    for (const pid_t pid : {first, second}) {
+      kill(pid, SIGKILL);
+      Wait(pid);
+    }
+    EXPECT_EQ(Journalled(), edits);
+
+    // The next start offers the first one's edits; Restore is the default.
+    const pid_t third = Start({.display = x.Display()});
+    ASSERT_GT(third, 0);
+    const std::string offer = x.WindowOf(third, "^Tavrin v");
+    ASSERT_FALSE(offer.empty());
+    x.XDo("windowfocus --sync " + offer + " key Return");
+    ASSERT_FALSE(x.WindowOf(third, "^[ *] Tavrin").empty());
+    AwaitHandler(third, SIGTERM);
+    kill(third, SIGTERM);
+    const int status = Wait(third);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+    EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
+  }
+}
+
+// A menu file removed while the editor runs (alone, or with its folder) has
+// nothing to keep: the save writes it again, with or without edits, and the
+// run ends with 0.
+TEST_F(Executable, MenuFileRemovedWhileRunningIsWrittenAgain) {
+  const std::string start = WithEdits(DefaultMenu(), {{2, 1, 1, 0, 3}});
+  for (const bool folder : {false, true}) {
+    for (const bool edited : {false, true}) {
+      SCOPED_TRACE(std::string(folder ? "the folder removed" : "the file removed") + (edited ? ", edited" : ""));
+      fs::remove_all(Interface());
+      fs::copy(fs::path(DEMO_DIR) / "interface", Interface(), fs::copy_options::recursive);
+      test::WriteFile(MenuFile(), start);
+      XServer x;
+      const pid_t pid = Start({.display = x.Display()});
+      ASSERT_GT(pid, 0);
+      ASSERT_FALSE(x.WindowOf(pid).empty());
+      if (edited) Edit(x, pid, {{1, Cell4.first, Cell4.second}});
+      const std::vector<TCellEdit> edits = Journalled();
+      fs::remove_all(folder ? Interface() : MenuFile());
+      AwaitHandler(pid, SIGTERM);
+      kill(pid, SIGTERM);
+      const int status = Wait(pid);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+      EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
+      EXPECT_FALSE(fs::exists(Journal()));
+      EXPECT_EQ(test::Listing(Interface()), folder ? "CommButtons.dat;" : "Buttons.txt;CommButtons.dat;SGUI;");
+    }
+  }
+}
+
+// A symbolic link to the editor in a folder of PATH, run by its name, opens
+// the game folder the editor lies in, not the link's folder.
+TEST_F(Executable, LinkOnThePathOpensTheGameOfTheEditor) {
+  const fs::path bin = dir_ / "bin";
+  fs::create_directory(bin);
+  fs::create_symlink(game_ / "tavrin", bin / "tavrin");
+  const int status =
+      RunUntil(SIGTERM, {.argv0 = "tavrin", .program = (bin / "tavrin").string(), .env = {"PATH=" + bin.string()}}, true);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
+  EXPECT_EQ(test::Listing(bin), "tavrin;");
+}
+
+// A signal while a box of Ctrl+S is open (the menu file changed on disk, a
+// save that failed): the run's menu goes to a copy, as nobody can answer,
+// and the copy is named on standard error, the editor ending with 1.
+TEST_F(Executable, SignalDuringABoxOfTheSaveNowNamesTheCopy) {
+  const std::string start = DefaultMenu(), theirs = Header(1, 0) + Noise(199, 8);
+  const struct {
+    const char* what;
+    bool changed;  // else a save that fails: a folder in the menu file's place
+  } cases[] = {{"changed on disk", true}, {"a failed save", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(Interface()))
+      if (entry.path().filename().string().starts_with("CommButtons")) fs::remove_all(entry.path());
+    fs::remove_all(state_ / "tavrin");
+    test::WriteFile(MenuFile(), start);
+    XServer x;
+    const pid_t pid = Start({.display = x.Display()});
+    ASSERT_GT(pid, 0);
+    Edit(x, pid, {{1, Cell4.first, Cell4.second}});
+    const std::vector<TCellEdit> edits = Journalled();
+    fs::remove(MenuFile());
+    if (c.changed)
+      test::WriteFile(MenuFile(), theirs);
+    else
+      fs::create_directory(MenuFile());
+    const std::string window = x.WindowOf(pid);
+    x.XDo("windowfocus --sync " + window + " key ctrl+s");
+    ASSERT_FALSE(x.WindowOf(pid, "^Tavrin v").empty()) << "the box of the save";
+    AwaitHandler(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << Errors();
+    const fs::path folder = c.changed ? Interface() : state_ / "tavrin";
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().starts_with(c.changed ? "CommButtons.mine-" : "CommButtons-"))
+        copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u) << Errors();
+    EXPECT_EQ(test::ReadFile(copies[0]), WithEdits(start, edits));
+    EXPECT_NE(Errors().find("The menu was saved to " + copies[0].string() + "\n"), std::string::npos) << Errors();
+  }
+}
+
+// The open-file limit: one the editor can raise to what it needs is
+// raised, and the run works; one it cannot is told in one line, with exit
+// status 2, before anything is read or written.
+TEST_F(Executable, OpenFileLimitIsRaisedOrToldAtOnce) {
+  const std::string listing = test::Listing(Interface());
+  for (const rlim_t limit : {rlim_t{12}, rlim_t{16}, rlim_t{32}}) {
+    SCOPED_TRACE(limit);
+    const pid_t pid = Start({.openFilesSoft = limit, .openFilesHard = limit});
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(Errors(), "tavrin: the limit of open files (" + std::to_string(limit) +
+                            ") is below the 64 the editor needs; raise it, as with: ulimit -n 64\n");
+    EXPECT_EQ(test::Listing(Interface()), listing);
+  }
+  const int status = RunUntil(SIGTERM, {.openFilesSoft = 16, .openFilesHard = 4096}, true);
+  ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());
 }
