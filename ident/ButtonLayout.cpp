@@ -17,6 +17,13 @@
 
 bool LayoutLoaded = false;
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 namespace {
 
 std::string InOutErrorText(int code) {
@@ -47,13 +54,6 @@ constexpr std::size_t MaxNameKept = 64;
 
 constexpr bool IsBlank(int c) { return c >= 0 && c <= ' '; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The text of one integer: a decimal number with an optional sign in the
 // signed 32-bit range, or "$" / "0x" (a small x only) and one to eight
 // hexadecimal digits without a sign, whose 32 bits are read as a signed value.
@@ -65,7 +65,7 @@ bool ParseInteger(std::string_view text, std::int32_t& value) {
     if (digits.empty() || digits.size() > 8) return false;
     std::uint32_t bits = 0;
     for (char c : digits) {
-      const int digit = HexDigit(c);
+      const int digit = HexDigitValue(c);
       if (digit < 0) return false;
       bits = bits << 4 | static_cast<std::uint32_t>(digit);
     }

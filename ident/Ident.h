@@ -121,6 +121,10 @@ constexpr int InOutInvalidNumericInput = 106;  // a number does not convert
 // nothing resets it, so the list is read at most once per run.
 extern bool LayoutLoaded;
 
+// The value of a hexadecimal digit, either case; -1 for any other
+// character. The layout list's numbers and the menu's text form read them.
+int HexDigitValue(char c);
+
 // The once-per-run reader: returns at once when LayoutLoaded is true, else
 // sets it and reads the file (the program passes <exe folder>/interface/
 // Buttons.txt). Errors are EInOutError; lines applied before an error stay

@@ -44,13 +44,6 @@ constexpr std::array<bool, 256> WordChars = [] {
 
 bool IsWordChar(char c) { return WordChars[static_cast<std::uint8_t>(c)]; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string Quote(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 }  // namespace
@@ -276,8 +269,8 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
       if (escaped == '"' || escaped == '\\') {
         byte = static_cast<std::uint8_t>(escaped);
         length = 2;
-      } else if (escaped == 'x' && HexValue(text[pos + 2]) >= 0 && HexValue(text[pos + 3]) >= 0) {
-        byte = static_cast<std::uint8_t>(HexValue(text[pos + 2]) << 4 | HexValue(text[pos + 3]));
+      } else if (escaped == 'x' && HexDigitValue(text[pos + 2]) >= 0 && HexDigitValue(text[pos + 3]) >= 0) {
+        byte = static_cast<std::uint8_t>(HexDigitValue(text[pos + 2]) << 4 | HexDigitValue(text[pos + 3]));
         length = 4;
       } else {
         fail("unknown escape; a name knows \\\", \\\\ and \\x with two hex digits");
@@ -313,11 +306,11 @@ void TMenuTextReader::ShortString(TShortString& text) {
   } else if (IsWord("tail")) {
     SkipBlanks();
     std::size_t at = text.Length;
-    if (HexValue(Peek()) < 0) Fail("expected the tail's bytes in hex");
-    while (HexValue(Peek()) >= 0) {
-      if (HexValue(FText[FPos + 1]) < 0) Fail("expected two hex digits for each byte");
+    if (HexDigitValue(Peek()) < 0) Fail("expected the tail's bytes in hex");
+    while (HexDigitValue(Peek()) >= 0) {
+      if (HexDigitValue(FText[FPos + 1]) < 0) Fail("expected two hex digits for each byte");
       if (at == TShortString::Capacity) Fail("the tail reaches past the 50 bytes of the name");
-      text.Chars[at++] = static_cast<char>(HexValue(Peek()) << 4 | HexValue(FText[FPos + 1]));
+      text.Chars[at++] = static_cast<char>(HexDigitValue(Peek()) << 4 | HexDigitValue(FText[FPos + 1]));
       FPos += 2;
     }
   } else if (IsWordChar(Peek())) {
