@@ -14,22 +14,22 @@
 
 namespace {
 
-std::string ImageErrorText(int code, const std::string& file, const std::string& detail) {
+std::string ImageErrorText(TImageErrorCode code, const std::string& file, const std::string& words) {
   switch (code) {
-    case ImageCannotOpenFile: return "Cannot open file " + file;
-    case ImageCannotDecode: return "The icon sheet " + file + " cannot be read: " + detail;
-    case ImageTooNarrow:
-      return "The icon sheet " + file + " is " + detail + " pixels wide; it must be at least " +
+    case TImageErrorCode::CannotOpenFile: return "Cannot open file " + file;
+    case TImageErrorCode::CannotDecode: return "The icon sheet " + file + " cannot be read: " + words;
+    case TImageErrorCode::TooNarrow:
+      return "The icon sheet " + file + " is " + words + " pixels wide; it must be at least " +
              std::to_string(MinSheetWidth) + " pixels wide";
-    case ImageTooLarge: return "The icon sheet " + file + " is too large: " + detail + " pixels";
+    case TImageErrorCode::TooLarge: return "The icon sheet " + file + " is too large: " + words + " pixels";
   }
-  return "Image error " + std::to_string(code);
+  return "Image error " + std::to_string(static_cast<int>(code));
 }
 
 }  // namespace
 
-EImageError::EImageError(int code, const std::string& file, const std::string& detail)
-    : std::runtime_error(ImageErrorText(code, file, detail)), ErrorCode(code) {}
+EImageError::EImageError(TImageErrorCode code, const std::string& file, const std::string& words, std::string detail)
+    : EDetailedError(ImageErrorText(code, file, words), std::move(detail)), Code(code) {}
 
 namespace {
 
@@ -64,7 +64,7 @@ constexpr std::size_t HalfRow = TIconSheet::RowBytes / SheetColumns;
 void Check(int result, const std::string& name) {
   if (result == SPNG_OK) return;
   ThrowIfInterrupted();
-  throw EImageError(ImageCannotDecode, name, spng_strerror(result));
+  throw EImageError(TImageErrorCode::CannotDecode, name, spng_strerror(result));
 }
 
 // A decoder reading the sheet from the buffer, with the sheet's header read.
@@ -84,11 +84,12 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   const std::unique_ptr<spng_ctx, TSpngFree> ctx = OpenDecoder(file, name, ihdr);
   spng_ctx* c = ctx.get();
   if (ihdr.width < static_cast<std::uint32_t>(MinSheetWidth))
-    throw EImageError(ImageTooNarrow, name, std::to_string(ihdr.width));
+    throw EImageError(TImageErrorCode::TooNarrow, name, std::to_string(ihdr.width));
   std::size_t decodedBytes;
   const int sized = spng_decoded_image_size(c, SPNG_FMT_RGBA8, &decodedBytes);
   if (sized == SPNG_EOVERFLOW || (sized == SPNG_OK && decodedBytes > MaxSheetBytes))
-    throw EImageError(ImageTooLarge, name, std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height));
+    throw EImageError(TImageErrorCode::TooLarge, name,
+                      std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height));
   Check(sized, name);
 
   TIconSheet sheet;
@@ -134,14 +135,20 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
 
 TIconSheet ReadIconSheet(const std::filesystem::path& file) {
   const TFileHandle handle = OpenRegularFile(file);
-  if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
+  if (!handle) {
+    const int error = errno;
+    throw EImageError(TImageErrorCode::CannotOpenFile, FullPath(file), {}, SystemReason(error));
+  }
   TFileReadBuf buf(handle.Get());
   return ReadIconSheet(buf, FullPath(file));
 }
 
 int SheetImageCount(const std::filesystem::path& file) {
   const TFileHandle handle = OpenRegularFile(file);
-  if (!handle) throw EImageError(ImageCannotOpenFile, FullPath(file));
+  if (!handle) {
+    const int error = errno;
+    throw EImageError(TImageErrorCode::CannotOpenFile, FullPath(file), {}, SystemReason(error));
+  }
   TFileReadBuf buf(handle.Get());
   spng_ihdr ihdr;
   OpenDecoder(buf, FullPath(file), ihdr);

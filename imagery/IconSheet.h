@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DetailedError.h"
 #include "IconImage.h"
 
 constexpr int SheetColumns = 2;
@@ -28,17 +29,19 @@ constexpr std::size_t MaxSheetChunkBytes = std::size_t{64} << 20;
 
 // The errors of reading a sheet. The text of each, which what() gives and
 // the user sees, names the sheet's file:
-constexpr int ImageCannotOpenFile = 1;  // "Cannot open file <file>"
-constexpr int ImageCannotDecode = 2;    // "The icon sheet <file> cannot be read: <the decoder's words>"
-constexpr int ImageTooNarrow = 3;       // "The icon sheet <file> is <width> pixels wide; it must be at least 287 ..."
-constexpr int ImageTooLarge = 4;        // "The icon sheet <file> is too large: <width> x <height> pixels"
+enum class TImageErrorCode {
+  CannotOpenFile,  // "Cannot open file <file>", the system's reason in the detail
+  CannotDecode,    // "The icon sheet <file> cannot be read: <the decoder's words>"
+  TooNarrow,       // "The icon sheet <file> is <width> pixels wide; it must be at least 287 ..."
+  TooLarge,        // "The icon sheet <file> is too large: <width> x <height> pixels"
+};
 
-class EImageError : public std::runtime_error {
+class EImageError : public EDetailedError {
  public:
-  // detail: the decoder's words, the width, or width and height as
+  // words: the decoder's words, the width, or width and height as
   // "<width> x <height>".
-  EImageError(int code, const std::string& file, const std::string& detail = {});
-  int ErrorCode;
+  EImageError(TImageErrorCode code, const std::string& file, const std::string& words = {}, std::string detail = {});
+  TImageErrorCode Code;
 };
 
 // A decoded sheet, as far as the icons need it: the pixels of its two cut
