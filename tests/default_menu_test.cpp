@@ -284,7 +284,11 @@ TEST_F(DefaultMenu, PlaceIconsWritesOnlyVariantZeroInAscendingIdOrder) {
   place(10, 0, -1);  // Free: row -1
   place(11, 2, 3);   // Hold: row 3
   place(12, 20, 2);  // StandGround: cell 8, slot 1
+  const TCommPage before = page;
   TCommButtonMenu::PlaceIcons(page, TIconSet{2, 3, 5, 6, 7, 8, 10, 11, 12, 239});
+  // No icon outside the grid reaches past variant 0's cells.
+  for (int variant = 1; variant < VariantCount; ++variant)
+    EXPECT_EQ(std::memcmp(page.Cells[variant], before.Cells[variant], sizeof page.Cells[variant]), 0) << variant;
   EXPECT_EQ(+page.Cells[0][4][0], IconIndexById(5));
   EXPECT_EQ(+page.Cells[0][4][1], IconIndexById(3));
   EXPECT_EQ(+page.Cells[0][8][1], IconIndexById(12));

@@ -423,6 +423,7 @@ TEST(FileLock, LockFileOfAnyContentNamesNoStranger) {
       {self + "x", 0},
       {"-" + self, 0},
       {"0", 0},
+      {"-1", 0},  // which would name every process
       {"99999999999999", 0},
       {self + "\n\n", 0},
       {std::to_string(gone), 0},
