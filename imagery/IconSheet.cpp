@@ -10,6 +10,7 @@
 
 #include "FileHandle.h"
 #include "FileReadBuf.h"
+#include "GameFolder.h"
 #include "Interruption.h"
 
 namespace {
@@ -181,8 +182,8 @@ void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list) {
 }
 
 void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus) {
-  const std::filesystem::path sgui = appDir / "interface" / "SGUI";
-  LoadIconSheet(sgui / "Amer" / "buttons.png", amer);
-  LoadIconSheet(sgui / "Arab" / "buttons.png", arab);
-  LoadIconSheet(sgui / "Rus" / "buttons.png", rus);
+  const TGameFolder game(appDir);
+  LoadIconSheet(game.IconSheet(TSheet::American), amer);
+  LoadIconSheet(game.IconSheet(TSheet::Arabian), arab);
+  LoadIconSheet(game.IconSheet(TSheet::Russian), rus);
 }

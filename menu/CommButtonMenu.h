@@ -11,12 +11,10 @@
 
 #include "CommRecords.h"
 #include "FileFingerprint.h"
+#include "GameFolder.h"
 #include "Ident.h"
 #include "MenuError.h"
 #include "RecordAllocator.h"
-
-inline constexpr char MenuFileName[] = "CommButtons.dat";
-inline constexpr char LayoutFileName[] = "Buttons.txt";
 
 class TCommButtonMenu {
  public:

@@ -84,7 +84,7 @@ void TMenuSession::Start(const fs::path& appDir) {
     Publish();
     throw EMenuError(TMenuErrorCode::NoProgramFolder);
   }
-  FInterfaceDir = appDir / "interface";
+  FInterfaceDir = TGameFolder(appDir).Interface();
   FMenu = std::make_unique<TCommButtonMenu>();
   Publish();
   FLock = std::make_unique<TMenuLock>(MenuFile());

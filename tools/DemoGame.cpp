@@ -208,9 +208,9 @@ std::vector<std::string> Label(std::string_view name) {
   return lines;
 }
 
-class TSheet {
+class TSheetCanvas {
  public:
-  TSheet() : FRgba(std::size_t{SheetWidth} * SheetHeight * 4) {}
+  TSheetCanvas() : FRgba(std::size_t{SheetWidth} * SheetHeight * 4) {}
 
   void Set(int x, int y, TColor c, double alpha) {
     std::uint8_t* p = &FRgba[(static_cast<std::size_t>(y) * SheetWidth + static_cast<std::size_t>(x)) * 4];
@@ -270,11 +270,11 @@ class TSheet {
   std::vector<std::uint8_t> FRgba;
 };
 
-TColor FactionColor(TFaction faction) {
+TColor FactionColor(TSheet faction) {
   switch (faction) {
-    case TFaction::Amer: return {40, 80, 165};
-    case TFaction::Arab: return {160, 118, 35};
-    case TFaction::Rus: return {160, 38, 38};
+    case TSheet::American: return {40, 80, 165};
+    case TSheet::Arabian: return {160, 118, 35};
+    case TSheet::Russian: return {160, 38, 38};
   }
   return {};
 }
@@ -310,8 +310,8 @@ void WritePng(const std::filesystem::path& file, const std::vector<std::uint8_t>
 
 }  // namespace
 
-std::vector<std::uint8_t> DrawDemoSheet(TFaction faction) {
-  TSheet sheet;
+std::vector<std::uint8_t> DrawDemoSheet(TSheet faction) {
+  TSheetCanvas sheet;
   const TColor base = FactionColor(faction);
   for (int band = 0; band < DemoBands; ++band) {
     const int top = band * IconSize;
@@ -330,19 +330,16 @@ std::vector<std::uint8_t> DrawDemoSheet(TFaction faction) {
 }
 
 void WriteDemoGame(const std::filesystem::path& gameDir) {
-  const std::filesystem::path interface = gameDir / "interface";
-  std::filesystem::create_directories(interface);
+  const TGameFolder game(gameDir);
+  std::filesystem::create_directories(game.Interface());
   {
-    std::ofstream out(interface / "Buttons.txt", std::ios::binary);
+    std::ofstream out(game.LayoutList(), std::ios::binary);
     for (const TLayoutLine& line : DemoLayout())
       out << line.Position << ' ' << line.Kind << ' ' << line.ImageIndex << ' ' << line.Name << "\r\n";
-    if (!out.flush()) throw std::runtime_error("Cannot write file " + (interface / "Buttons.txt").string());
+    if (!out.flush()) throw std::runtime_error("Cannot write file " + game.LayoutList().string());
   }
-  const std::pair<TFaction, const char*> sheets[] = {
-      {TFaction::Amer, "Amer"}, {TFaction::Arab, "Arab"}, {TFaction::Rus, "Rus"}};
-  for (const auto& [faction, folder] : sheets) {
-    const std::filesystem::path dir = interface / "SGUI" / folder;
-    std::filesystem::create_directories(dir);
-    WritePng(dir / "buttons.png", DrawDemoSheet(faction));
+  for (const TSheet sheet : Sheets) {
+    std::filesystem::create_directories(game.IconSheet(sheet).parent_path());
+    WritePng(game.IconSheet(sheet), DrawDemoSheet(sheet));
   }
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "GameFolder.h"
+
 // Bands per demo sheet: 2 * 150 = 300 icons, as many as a real sheet holds.
 constexpr int DemoBands = 150;
 
@@ -26,15 +28,12 @@ struct TLayoutLine {
 // button keeping its cell to itself. Icon row r uses image index r.
 std::vector<TLayoutLine> DemoLayout();
 
-// The factions of the icon sheets, in the order the editor loads them.
-enum class TFaction { Amer, Arab, Rus };
-
 // A sheet of DemoBands bands, 287 pixels wide, 8-bit RGBA, top row first.
 // Image index i (cut column i / DemoBands, band i % DemoBands) is a framed
 // tile in the faction's colour with transparent rounded corners, the name of
 // icon row i in a small pixel font and the number i; the cells the editor
 // does not cut hold grey copies.
-std::vector<std::uint8_t> DrawDemoSheet(TFaction faction);
+std::vector<std::uint8_t> DrawDemoSheet(TSheet faction);
 
 // Writes interface/Buttons.txt and interface/SGUI/{Amer,Arab,Rus}/buttons.png
 // under gameDir, making the folders. Throws std::runtime_error on failure.

@@ -180,10 +180,9 @@ int Check(const std::vector<std::string>& args, std::ostream& out) {
       continue;
     }
     if (++i == args.size() || !sheets.empty()) throw EUsage("--game takes one FOLDER");
-    for (const char* side : {"Amer", "Arab", "Rus"}) {
-      const fs::path sheet = fs::path(args[i]) / "interface" / "SGUI" / side / "buttons.png";
-      sheets.push_back({side, SheetImageCount(sheet)});
-    }
+    const TGameFolder game(args[i]);
+    for (const TSheet sheet : Sheets)
+      sheets.push_back({std::string(TGameFolder::SheetFolder(sheet)), SheetImageCount(game.IconSheet(sheet))});
   }
   if (files.size() != 1) throw EUsage("check takes MENU_FILE [--game FOLDER]");
   const TCommButtonMenu menu = LoadMenu(files[0]);

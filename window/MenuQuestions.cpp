@@ -82,17 +82,16 @@ void TMenuQuestions::TellReadOnly() const {
   const long holder = MenuSession.LockHolder();
   const QString who =
       holder > 0 ? QStringLiteral("another Tavrin (process %1)").arg(holder) : QStringLiteral("another Tavrin");
-  QMessageBox box(
-      QMessageBox::Information, Application()->Title(),
-      QStringLiteral("The menu file %1 is being edited by %2.").arg(Native(InterfaceDir / MenuFileName), who),
-      QMessageBox::Ok, FParent);
+  QMessageBox box(QMessageBox::Information, Application()->Title(),
+                  QStringLiteral("The menu file %1 is being edited by %2.").arg(Native(MenuSession.MenuFile()), who),
+                  QMessageBox::Ok, FParent);
   box.setInformativeText(QStringLiteral("This window opens read-only: nothing in it can be changed or saved."));
   box.exec();
 }
 
 void TMenuQuestions::TellUnguarded() const {
   QMessageBox box(QMessageBox::Warning, Application()->Title(),
-                  QStringLiteral("The menu file %1 cannot be locked.").arg(Native(InterfaceDir / MenuFileName)),
+                  QStringLiteral("The menu file %1 cannot be locked.").arg(Native(MenuSession.MenuFile())),
                   QMessageBox::Ok, FParent);
   box.setInformativeText(
       QStringLiteral("Neither its folder nor your state folder takes a lock file, so nothing keeps a second "
@@ -115,7 +114,7 @@ void TMenuQuestions::OfferRecoveredEdits() const {
       QString::number(count) + (count == 1 ? QStringLiteral(" unsaved edit") : QStringLiteral(" unsaved edits"));
   QMessageBox box(QMessageBox::Question, Application()->Title(),
                   QStringLiteral("A run of the editor that did not end in order left %1 of the menu file %2.")
-                      .arg(edits, Native(InterfaceDir / MenuFileName)),
+                      .arg(edits, Native(MenuSession.MenuFile())),
                   QMessageBox::NoButton, FParent);
   QPushButton* keep;
   if (found->SameFile) {
