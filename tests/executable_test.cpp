@@ -197,7 +197,7 @@ struct Options {
   const char* display = nullptr;         // the X display to run on ("" for none); the offscreen platform when null
   rlim_t addressSpaceLimit = RLIM_INFINITY;
   rlim_t openFilesSoft = RLIM_INFINITY, openFilesHard = RLIM_INFINITY;  // ulimit -Sn, -Hn; unchanged when infinite
-  std::vector<std::string> env{};                                        // variables set for it ("NAME=value")
+  std::vector<std::string> env{};                                       // variables set for it ("NAME=value")
 };
 
 // An X server of the test's own (Xvfb), on which the test clicks through
@@ -1373,8 +1373,8 @@ TEST_F(Executable, LinkOnThePathOpensTheGameOfTheEditor) {
   const fs::path bin = dir_ / "bin";
   fs::create_directory(bin);
   fs::create_symlink(game_ / "tavrin", bin / "tavrin");
-  const int status =
-      RunUntil(SIGTERM, {.argv0 = "tavrin", .program = (bin / "tavrin").string(), .env = {"PATH=" + bin.string()}}, true);
+  const int status = RunUntil(
+      SIGTERM, {.argv0 = "tavrin", .program = (bin / "tavrin").string(), .env = {"PATH=" + bin.string()}}, true);
   ASSERT_TRUE(WIFEXITED(status)) << status << " " << Errors();
   EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), DefaultMenu());

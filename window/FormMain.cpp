@@ -449,9 +449,12 @@ void TFrmMain::ButtonListClick() {
 }
 
 // Choosing a thumbnail changes nothing by itself: the choice is read when a
-// preview is clicked.
+// preview is clicked. The window's design names this handler of the list's
+// selection, which does nothing, and it stays connected where it says.
 void TFrmMain::ButtonListViewItemSelectionChanged() {}
 
+// The window's design names this question of the list too: every item's
+// picture is the program's own (ButtonListViewItemImageDraw).
 void TFrmMain::ButtonListViewItemImageDrawIsCustom(const QModelIndex&, bool& IsCustom) const { IsCustom = true; }
 
 void TFrmMain::ButtonListViewItemImageDraw(const QModelIndex& Item, QPainter& ACanvas, const QRect& RectArray) const {
