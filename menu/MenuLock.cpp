@@ -5,8 +5,13 @@
 #include "StateFolder.h"
 
 TMenuLock::TMenuLock(const std::filesystem::path& menuFile) : FBeside(std::make_unique<TFileLock>(menuFile)) {
-  // The state folder's lock lies beside the journal: "journal-<key>.lock".
-  const std::filesystem::path journal = TMenuJournal::PathFor(menuFile.string());
+  // The state folder's lock lies beside the journal: "journal-<key>.lock",
+  // the key made from the file's full path with its links followed, so that
+  // every way of naming the file (a relative path, a linked folder) finds
+  // the same lock.
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(menuFile), error);
+  const std::filesystem::path journal = TMenuJournal::PathFor((error ? menuFile : file).string());
   if (!journal.empty()) {
     MakeUserFolder(journal.parent_path());
     FInStateFolder = std::make_unique<TFileLock>(journal);

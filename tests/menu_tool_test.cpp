@@ -212,9 +212,12 @@ TEST_F(MenuTool, ApplyRefusesAMenuFileOpenInTheEditor) {
     if (!besideTheFile) fs::create_directory(Path("CommButtons.dat.lock"));
     std::optional<TMenuLock> editor(std::in_place, menu);
     ASSERT_EQ(editor->State(), TMenuLock::TState::Held);
-    const TRun refused = Tool({"apply", text, menu});
+    // Named otherwise than the editor names it: from the folder, relatively.
+    const TRun refused = Tool({"apply", text.string(), "CommButtons.dat"}, [&] {
+      if (::chdir(dir_.Path().c_str()) != 0) ::_exit(126);
+    });
     EXPECT_EQ(refused.Status, 1);
-    EXPECT_EQ(refused.Err, "tavrin-menu: " + menu.string() + " is open in the editor (process " +
+    EXPECT_EQ(refused.Err, "tavrin-menu: CommButtons.dat is open in the editor (process " +
                                std::to_string(::getpid()) + "); close it first, or give --force\n");
     EXPECT_EQ(test::ReadFile(menu), before);
     const TRun forced = Tool({"apply", "--force", text, menu});
