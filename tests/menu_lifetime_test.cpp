@@ -699,6 +699,9 @@ TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedAtTheSaveIsAFailureWithItsReaso
     TMenuSession session;
     session.Start(game_.Path());
     session.EditCell({0, 0, 4, 0, 1});
+    // Touched: its stamp no longer says that it holds what was read, and
+    // it must be read again to be compared.
+    fs::last_write_time(MenuFile(), fs::last_write_time(MenuFile()) + std::chrono::seconds(1));
     // No descriptor above those open now.
     const int next = ::dup(0);
     ::close(next);
@@ -888,4 +891,28 @@ TEST_F(MenuLifetime, HugeJournalIsReadOnlyAsFarAsItIsSound) {
     return found && found->Edits == std::vector<TCellEdit>{edit} ? std::string("one edit") : std::string("other");
   });
   EXPECT_EQ(result, "one edit");
+}
+
+// The check before a save reads the file only when its stamp leaves it
+// open: a file touched but not changed is still the one read, and one
+// changed to the same size with its time of modification put back is
+// found changed all the same (the system's time of the change moved).
+TEST_F(MenuLifetime, StampFirstThenTheBytesAtTheSave) {
+  const std::string file = Header(1, 1) + Noise(199 + 117, 16);
+  for (const bool sameBytes : {true, false}) {
+    SCOPED_TRACE(sameBytes ? "touched" : "changed, its time put back");
+    NewRun();
+    test::WriteFile(MenuFile(), file);
+    Start();
+    session_.EditCell({0, 0, 4, 0, 1});
+    const auto modified = fs::last_write_time(MenuFile());
+    std::string changed = file;
+    changed[20] ^= 1;
+    test::WriteFile(MenuFile(), sameBytes ? file : changed);
+    fs::last_write_time(MenuFile(), sameBytes ? modified + std::chrono::seconds(1) : modified);
+    TAnswers answers;
+    answers.OnChange = TSaveChoices::TOnChange::DiscardMine;
+    session_.Save(answers);
+    EXPECT_EQ(answers.ChangeAsked, sameBytes ? 0 : 1);
+  }
 }
