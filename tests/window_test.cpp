@@ -1,17 +1,13 @@
 // The editor window driven through its real widgets on the offscreen
 // platform, in a game folder made for each test.
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDrag>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPointer>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -22,7 +18,6 @@
 #include <QToolTip>
 #include <QtTest>
 #include <array>
-#include <functional>
 #include <sstream>
 
 #include "Application.h"
@@ -39,50 +34,11 @@
 #include "RecentFolders.h"
 #include "TestSupport.h"
 #include "UniformListView.h"
+#include "WindowTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// How long a wait goes on before the test takes it for a hang. Every wait is
-// for something the test can see (a window exposed, a tooltip shown, a box
-// answered), never for a time: this only bounds a hang, far beyond what the
-// slowest run on a busy machine takes.
-constexpr int HangBoundMs = 5 * 60 * 1000;
-
-constexpr int Bands = 20;  // icons per sheet column; 40 images per sheet
-
-// The colour of image index k on the sheet of a faction: every image is a
-// solid tile whose red is its index and whose green names the faction.
-QColor TileColour(int k, int faction) { return QColor(k, 40 + 60 * faction, 200); }
-
-void WriteSheet(const fs::path& file, int faction) {
-  fs::create_directories(file.parent_path());
-  QImage sheet(287, 41 * Bands, QImage::Format_ARGB32);
-  sheet.fill(Qt::transparent);
-  QPainter p(&sheet);
-  for (int c = 0; c < 2; ++c)
-    for (int r = 0; r < Bands; ++r) p.fillRect(41 + 205 * c, 41 * r, 41, 41, TileColour(c * Bands + r, faction));
-  p.end();
-  QVERIFY(sheet.save(QString::fromStdString(file.string()), "PNG"));
-}
-
-std::string StoreBytes() { return test::Save(*CommButtonMenu); }
-
-// The lists' entries, as their models give them.
-QModelIndex Entry(const QAbstractItemView* list, int row) { return list->model()->index(row, 0); }
-QString Text(const QAbstractItemView* list, int row) { return Entry(list, row).data().toString(); }
-int Count(const QAbstractItemView* list) { return list->model()->rowCount(); }
-int CurrentRow(const QAbstractItemView* list) { return list->currentIndex().row(); }
-qsizetype SelectedCount(const QAbstractItemView* list) { return list->selectionModel()->selectedIndexes().size(); }
-void SetCurrentRow(QAbstractItemView* list, int row) { list->setCurrentIndex(Entry(list, row)); }
-
-int RowOf(const QAbstractItemView* list, const QString& text) {
-  const auto found = list->model()->match(Entry(list, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-  return found.isEmpty() ? -1 : found.first().row();
-}
-
-QRgb PixelAt(const QImage& image, int x, int y) { return image.pixel(x, y); }
 
 // A store of pages and buttons that bear the given names, in order; button
 // i has the image index i + 7.
@@ -114,162 +70,12 @@ struct TListModels {
   }
 };
 
-// The mouse as Qt delivers it: presses and releases go to the top-level
-// window at window coordinates, and Qt's dispatch finds the widget that
-// gets them. Positions are given in a widget's own pixels.
-QPoint InWindow(const QWidget* widget, QPoint at) { return widget->mapTo(widget->window(), at); }
-
-void Press(const QWidget* widget, Qt::MouseButton button, QPoint at) {
-  QTest::mousePress(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
-}
-
-void Release(const QWidget* widget, Qt::MouseButton button, QPoint at) {
-  QTest::mouseRelease(widget->window()->windowHandle(), button, {}, InWindow(widget, at));
-}
-
-void Click(const QWidget* widget, Qt::MouseButton button, QPoint at) {
-  Press(widget, button, at);
-  Release(widget, button, at);
-}
-
-// What a test saw of a message box.
-struct BoxSeen {
-  QString title, text, informative, defaultButton;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QStringList buttons;         // those shown, sorted
-  bool overTheWindow = false;  // the main window still shown under it
-};
-
-// One answer to a modal box or dialog.
-using Answer = std::function<void(QWidget& modal)>;
-
-// Answers, in order, the modal boxes and dialogs that open while the test
-// goes on into a modal loop: one answer each.
-class Answers {
- public:
-  explicit Answers(std::vector<Answer> answers) : FAnswers(std::move(answers)) {
-    QObject::connect(&FPoll, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal == FLast || FNext == FAnswers.size() || !modal->isVisible()) return;
-      FLast = modal;
-      FAnswers[FNext++](*modal);
-    });
-    FPoll.start(5);
-  }
-  std::size_t Given() const { return FNext; }
-
- private:
-  QTimer FPoll;
-  QPointer<QWidget> FLast;
-  std::vector<Answer> FAnswers;
-  std::size_t FNext = 0;
-};
-
-// What a message box shows.
-BoxSeen Read(const QMessageBox& box) {
-  BoxSeen read{box.windowTitle(),
-               box.text(),
-               box.informativeText(),
-               box.defaultButton() ? box.defaultButton()->text() : QString(),
-               box.icon(),
-               {},
-               FrmMain && FrmMain->isVisible()};
-  for (QAbstractButton* b : box.buttons())
-    if (b->isVisible()) read.buttons.append(b->text());
-  read.buttons.sort();  // their order is the platform's
-  return read;
-}
-
-// Reads the message box into seen and clicks its button with that text.
-Answer Choose(const QString& button, BoxSeen* seen = nullptr) {
-  return [button, seen](QWidget& modal) {
-    auto* box = qobject_cast<QMessageBox*>(&modal);
-    QVERIFY2(box, qPrintable(QStringLiteral("a message box, not a ") + modal.metaObject()->className()));
-    const BoxSeen read = Read(*box);
-    if (seen) *seen = read;
-    QAbstractButton* chosen = nullptr;
-    for (QAbstractButton* b : box->buttons())
-      if (b->text() == button && b->isVisible()) chosen = b;
-    if (!chosen) box->done(-1);  // not left open for the test to time out on
-    QVERIFY2(chosen,
-             qPrintable(QStringLiteral("no button ") + button + QStringLiteral(" in ") + read.buttons.join(',')));
-    Click(chosen, Qt::LeftButton, chosen->rect().center());
-  };
-}
-
-// Reads the message box into seen and closes it with the Escape key.
-Answer Escape(BoxSeen* seen) {
-  return [seen](QWidget& modal) {
-    auto* box = qobject_cast<QMessageBox*>(&modal);
-    QVERIFY(box);
-    *seen = Read(*box);
-    QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
-  };
-}
-
-// Enters the path as the file name of a file dialog and clicks its button
-// that accepts it.
-Answer EnterFileName(const fs::path& path) {
-  return [path](QWidget& modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(&modal);
-    auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
-    QPushButton* accept = nullptr;
-    for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
-      if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
-    if (!accept) modal.close();
-    QVERIFY(accept && name);
-    name->setText(QString::fromStdString(path.string()));
-    Click(accept, Qt::LeftButton, accept->rect().center());
-  };
-}
-
 }  // namespace
 
-class TestFrmMain : public QObject {
+class TestFrmMain : public test::TWindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> FGame;
-  fs::path Dir() const { return FGame->path().toStdString(); }
-
-  // A game folder with a layout list that places a few icons of the
-  // "Human" and "Soldier" pages, and three icon sheets.
-  void MakeGame(bool withSheets = true) { MakeGameIn(Dir(), withSheets); }
-  static void MakeGameIn(const fs::path& dir, bool withSheets = true) {
-    test::WriteFile(dir / "interface" / "Buttons.txt",
-                    "5 0 3 Move\n1 0 1 Stop\n3 1 7 Attack\n3 2 8 AttackGround\n9 0 9 Walk\n2 0 10 Crawl\n");
-    if (!withSheets) return;
-    WriteSheet(dir / "interface" / "SGUI" / "Amer" / "buttons.png", 1);
-    WriteSheet(dir / "interface" / "SGUI" / "Arab" / "buttons.png", 2);
-    WriteSheet(dir / "interface" / "SGUI" / "Rus" / "buttons.png", 3);
-  }
-
-  void Start() {
-    FrmMain = new TFrmMain;
-    Application()->Guarded([this] { FrmMain->FormCreate(Dir()); });
-    FrmMain->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FrmMain, HangBoundMs));
-  }
-
-  // Chooses a line of a list or a thumbnail with a click of the mouse on it.
-  static void ClickItem(QAbstractItemView* list, int row) {
-    list->scrollTo(Entry(list, row));
-    Click(list->viewport(), Qt::LeftButton, list->visualRect(Entry(list, row)).center());
-  }
-
-  void ChoosePage(const QString& name) {
-    const int row = RowOf(FrmMain->PageList, name);
-    QVERIFY(row >= 0);
-    ClickItem(FrmMain->PageList, row);
-    QCOMPARE(CurrentRow(FrmMain->PageList), row);
-  }
-
-  void ChooseThumbnail(int position) {
-    ClickItem(FrmMain->ButtonListView, position);
-    QCOMPARE(CurrentRow(FrmMain->ButtonListView), position);
-  }
-
   // Each preview with the faction of the sheet it draws from: the Nature
   // and Russian previews show the Russian sheet.
   static std::array<std::pair<TPreviewLabel*, int>, 4> PreviewsAndSheets() {
@@ -277,24 +83,6 @@ class TestFrmMain : public QObject {
              {FrmMain->PageButtonsAmer, 1},
              {FrmMain->PageButtonsArab, 2},
              {FrmMain->PageButtonsRus, 3}}};
-  }
-
-  static int Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }
-
-  // The window's caption as the window system shows it: Qt's modified
-  // marker "[*]" made "*" or nothing.
-  static QString Caption() { return FrmMain->windowHandle()->title(); }
-
-  // The window made the active one, where keys and tooltips go.
-  static void Activate() {
-    FrmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FrmMain, HangBoundMs));
-  }
-
-  // A key sequence, and a key, pressed in the window.
-  static void Keys(const QKeySequence& keys) { QTest::keySequence(FrmMain->windowHandle(), keys); }
-  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-    QTest::keyClick(FrmMain->windowHandle(), key, modifiers);
   }
 
   // The pointer brought to rest on a widget, at a position in its pixels.
@@ -356,9 +144,6 @@ class TestFrmMain : public QObject {
     cleanup();
   }
 
-  fs::path MenuFile() const { return Dir() / "interface" / "CommButtons.dat"; }
-  fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
-
   // An edit as a user makes it: "Crawl" into cell 0 of the American preview
   // of the page "Human".
   void PlaceCrawl() {
@@ -367,30 +152,7 @@ class TestFrmMain : public QObject {
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
   }
 
-  // Starts, and chooses the page "Human" and the thumbnail "Crawl", the
-  // button that the tests of the previews place.
-  void StartPlacing() {
-    MakeGame();
-    Start();
-    ChoosePage(QStringLiteral("Human"));
-    ChooseThumbnail(Button(QStringLiteral("Crawl")));
-  }
-
  private slots:
-  void init() {
-    FGame = std::make_unique<QTemporaryDir>();
-    QVERIFY(FGame->isValid());
-  }
-
-  void cleanup() {
-    delete FrmMain;
-    FrmMain = nullptr;
-    try {
-      DoneCommButtons();
-    } catch (const std::exception&) {
-    }
-  }
-
   void startUpState() {
     MakeGame();
     Start();
@@ -1927,7 +1689,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
   // A box that no answer closes fails its test, after a longer time than
   // any wait in it, so that a wait that runs out fails by its own check.
-  qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(2 * HangBoundMs));
+  qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(2 * test::TWindowTest::HangBoundMs));
   // The recovery journals go to a state folder of the run's own.
   QTemporaryDir state;
   if (!state.isValid()) return 2;
