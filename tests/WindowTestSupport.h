@@ -1,7 +1,7 @@
 // What the Qt Test classes of the window share: the fixture that makes a
 // game folder for each test and starts the window in it, the lists and the
-// mouse driven as a user drives them, and the answers to the boxes that a
-// test meets on its way.
+// mouse driven as a user drives them, the answers to the boxes that a test
+// meets on its way, and the list of the classes that main runs.
 #pragma once
 
 #include <QColor>
@@ -137,6 +137,24 @@ class TWindowTest : public QObject {
 
  private:
   std::unique_ptr<QTemporaryDir> FGame;
+};
+
+// The classes of the window's tests, each made and run with QTest::qExec
+// by main.
+using TWindowSuiteMaker = std::unique_ptr<QObject> (*)();
+inline std::vector<TWindowSuiteMaker>& WindowSuites() {
+  static std::vector<TWindowSuiteMaker> suites;
+  return suites;
+}
+
+// A static object of this type in the file of a class adds the class to
+// WindowSuites; the classes run in the order in which their files are
+// linked.
+template <class TSuite>
+struct TWindowSuite {
+  TWindowSuite() {
+    WindowSuites().push_back([]() -> std::unique_ptr<QObject> { return std::make_unique<TSuite>(); });
+  }
 };
 
 }  // namespace test
