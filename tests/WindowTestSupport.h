@@ -113,6 +113,10 @@ class TWindowTest : public QObject {
 
   static int Button(const QString& name);
 
+  // The program's title, from the version that the build gives the program
+  // too: the captions of the window and of the error box.
+  static QString Title() { return QStringLiteral("Tavrin v" TAVRIN_VERSION); }
+
   // The window's caption as the window system shows it: Qt's modified
   // marker "[*]" made "*" or nothing.
   static QString Caption();

@@ -121,7 +121,7 @@ class TestWindowEditing : public test::TWindowTest {
   void modifiedMarkerFollowsTheSavedMenu() {
     StartPlacing();
     Activate();
-    const QString plain = QStringLiteral(" Tavrin v1.0.0.0"), marked = '*' + plain;
+    const QString plain = ' ' + Title(), marked = '*' + plain;
     QCOMPARE(Caption(), plain);
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
     QCOMPARE(Caption(), marked);
@@ -174,7 +174,7 @@ class TestWindowEditing : public test::TWindowTest {
     Start();
     Activate();
     QCOMPARE(given.Given(), 1u);
-    QCOMPARE(Caption(), QStringLiteral("* Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral("* ") + Title());
     const std::string restored = StoreBytes();
     QCOMPARE(Slots(1, 1, 4).first, 10);
     Keys(QKeySequence::Undo);
@@ -183,12 +183,12 @@ class TestWindowEditing : public test::TWindowTest {
     Click(FrmMain->PageButtonsNature, Qt::LeftButton, QPoint(61, 61));
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == restored);
-    QCOMPARE(Caption(), QStringLiteral("* Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral("* ") + Title());
     const auto journalled = ReadMenuJournal(test::ReadFile(Journal()));
     QVERIFY(journalled && journalled->Edits.size() == 3);
     Keys(QKeySequence::Save);
     QVERIFY(test::ReadFile(MenuFile()) == restored);
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), ' ' + Title());
     QVERIFY(!fs::exists(Journal()));
   }
 
@@ -342,7 +342,7 @@ class TestWindowEditing : public test::TWindowTest {
     Keys(QKeySequence::Save);
     QVERIFY(StoreBytes() == before);
     QVERIFY(!fs::exists(MenuFile()));
-    QCOMPARE(Caption(), QStringLiteral(" (read-only) Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral(" (read-only) ") + Title());
   }
 };
 

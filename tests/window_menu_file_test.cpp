@@ -134,7 +134,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     QTRY_COMPARE(given.Given(), 1u);
     QCOMPARE(box.buttons, QStringList({"Cancel", "Retry", "Save a copy…"}));
     QCOMPARE(box.defaultButton, QStringLiteral("Retry"));
-    QCOMPARE(Caption(), QStringLiteral("* Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral("* ") + Title());
     QVERIFY(fs::exists(Journal()));
     fs::remove(MenuFile());
     cleanup();
@@ -200,7 +200,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     QCOMPARE(given.Given(), 1u);
     QVERIFY2(box.text.contains(QStringLiteral("is being edited by another Tavrin (process %1)").arg(::getpid())),
              qPrintable(box.text));
-    QCOMPARE(Caption(), QStringLiteral(" (read-only) Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral(" (read-only) ") + Title());
     // The window system adds the application's title to a caption that does
     // not end in it: this one is shown once.
     QVERIFY(Caption().endsWith(Application()->Title()));
@@ -230,7 +230,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     QCOMPARE(box.text,
              QStringLiteral("The menu file %1 cannot be locked.").arg(QString::fromStdString(MenuFile().string())));
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), ' ' + Title());
     PlaceCrawl();
     const std::string edited = StoreBytes();
     cleanup();
@@ -251,7 +251,7 @@ class TestWindowMenuFile : public test::TWindowTest {
                                              "in this run. To start again from the default menu, delete the file or "
                                              "move it away.")
                                   .arg(QString::fromStdString(MenuFile().string())));
-    QCOMPARE(Caption(), QStringLiteral(" (read-only) Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), QStringLiteral(" (read-only) ") + Title());
     cleanup();
     QVERIFY(test::ReadFile(MenuFile()) == test::Header(5, 0));
   }
@@ -347,7 +347,7 @@ class TestWindowMenuFile : public test::TWindowTest {
       QCOMPARE(told.text,
                QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
     }
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), ' ' + Title());
     QVERIFY(!fs::exists(Journal()));
   }
 
@@ -382,7 +382,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     QCOMPARE(InterfaceDir, second / "interface");
     QCOMPARE(Count(FrmMain->PageList), 0);
     QCOMPARE(Count(FrmMain->ButtonListView), 1);  // "None"
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(Caption(), ' ' + Title());
     QCOMPARE(FrmMain->Label7->text(), QStringLiteral("Label7"));
     Activate();                // back from the dialog
     Keys(QKeySequence::Undo);  // the first folder's history is not this one's

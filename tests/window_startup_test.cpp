@@ -20,8 +20,8 @@ class TestWindowStartUp : public test::TWindowTest {
   void startUpState() {
     MakeGame();
     Start();
-    QCOMPARE(Application()->Title(), QStringLiteral("Tavrin v1.0.0.0"));
-    QCOMPARE(Caption(), QStringLiteral(" Tavrin v1.0.0.0"));
+    QCOMPARE(Application()->Title(), Title());
+    QCOMPARE(Caption(), ' ' + Title());
     QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet1);
     QCOMPARE(FrmMain->PageControl1->tabText(0), QStringLiteral("Pages"));
     QCOMPARE(FrmMain->PageControl1->tabText(1), QStringLiteral("Buttons"));
@@ -152,7 +152,7 @@ class TestWindowStartUp : public test::TWindowTest {
     Start();
     const QString sheet = QString::fromStdString((Dir() / "interface" / "SGUI" / "Amer" / "buttons.png").string());
     QCOMPARE(answers.Given(), 1u);
-    QCOMPARE(box.title, QStringLiteral("Tavrin v1.0.0.0"));
+    QCOMPARE(box.title, Title());
     QCOMPARE(box.text, QStringLiteral("Cannot open file ") + sheet + '.');
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(FrmMain->isVisible());
