@@ -20,7 +20,7 @@ const TAnsiCodec& TAnsiCodec::Windows1252() {
   return codec;
 }
 
-TAnsiCodec::TAnsiCodec() {
+TAnsiCodec::TAnsiCodec() : FByCodePoint(0x800) {
   const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
   if (cd == reinterpret_cast<iconv_t>(-1))
     throw std::runtime_error(std::string("Cannot convert from Windows-1252: ") + std::strerror(errno));

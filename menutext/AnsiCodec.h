@@ -29,6 +29,13 @@ class TAnsiCodec {
     std::size_t Length;
   };
   TEncoded Encode(std::string_view text) const {
+    if (text.size() >= 2) {
+      const auto first = static_cast<std::uint8_t>(text[0]), second = static_cast<std::uint8_t>(text[1]);
+      const bool one = first < 0x80;
+      const bool two = (first & 0xE0) == 0xC0 && (second & 0xC0) == 0x80;
+      const std::uint8_t byte = one ? first : FByCodePoint[(first & 0x1Fu) << 6 | (second & 0x3Fu)];
+      if (one | (two & (byte != 0))) return {byte, one ? 1u : 2u};
+    }
     if (text.empty()) return {0, 0};
     const auto first = static_cast<std::uint8_t>(text[0]);
     if (first < 0x80) return {first, 1};

@@ -44,6 +44,15 @@ constexpr std::array<bool, 256> WordChars = [] {
 
 bool IsWordChar(char c) { return WordChars[static_cast<std::uint8_t>(c)]; }
 
+// The bytes that begin a character of a name as it is written: printable
+// ASCII but the quote and the backslash, and the bytes of UTF-8 forms.
+constexpr std::array<bool, 256> NameChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[static_cast<std::size_t>(c)] = (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') || c >= 0x80;
+  return chars;
+}();
+
 // HexDigitValue of each byte, looked up in place of a call: names of escapes
 // and tails have many.
 const std::array<std::int8_t, 256> HexDigits = [] {
@@ -271,7 +280,13 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
     const char c = text[pos];
     auto byte = static_cast<std::uint8_t>(c);
     std::size_t length = 1;
-    if (c == '\\') {
+    if (NameChars[byte]) {
+      const TAnsiCodec::TEncoded encoded = codec.Encode({text + pos, size - pos});
+      if (encoded.Length == 0)
+        fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
+      byte = encoded.Byte;
+      length = encoded.Length;
+    } else if (c == '\\') {
       const char escaped = text[pos + 1];
       int high = -1, low = -1;
       if (escaped == 'x' && (high = HexDigit(text[pos + 2])) >= 0 && (low = HexDigit(text[pos + 3])) >= 0) {
@@ -283,17 +298,11 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
       } else {
         fail("unknown escape; a name knows \\\", \\\\ and \\x with two hex digits");
       }
-    } else if (byte >= 0x80) {
-      const TAnsiCodec::TEncoded encoded = codec.Encode({text + pos, size - pos});
-      if (encoded.Length == 0)
-        fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
-      byte = encoded.Byte;
-      length = encoded.Length;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      if (c == '\n' || (c == '\r' && text[pos + 1] == '\n')) fail("the closing quote is missing");
-      fail("a control character in a name; write it as \\x and two hex digits");
     } else if (c == '"') {
       break;
+    } else {
+      if (c == '\n' || (c == '\r' && text[pos + 1] == '\n')) fail("the closing quote is missing");
+      fail("a control character in a name; write it as \\x and two hex digits");
     }
     if (count == TShortString::Capacity) fail("a name holds at most 50 bytes");
     bytes[count++] = static_cast<char>(byte);
