@@ -5,6 +5,8 @@
 // The files lie on a memory file system when there is one (/dev/shm), so
 // that the disk's writeback does not blur the figures.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -83,6 +85,19 @@ void BM_LoadFromStream(benchmark::State& state) {
 BENCHMARK(BM_LoadFromStream)->Apply(DefaultMenu);
 BENCHMARK(BM_LoadFromStream)->Apply(LargeMenus);
 
+// The program's own load: the menu file opened and read whole into a new
+// store, with the fingerprint of its bytes.
+void BM_LoadFromFile(benchmark::State& state) {
+  const TMenuFile& file = FileOf(state);
+  for (auto _ : state) {
+    TCommButtonMenu menu;
+    benchmark::DoNotOptimize(menu.LoadFromFile(file.Path));
+  }
+  Account(state, file);
+}
+BENCHMARK(BM_LoadFromFile)->Apply(DefaultMenu);
+BENCHMARK(BM_LoadFromFile)->Apply(LargeMenus);
+
 // The counts, then the rest of the file with one read into memory taken for
 // it, and that memory given back.
 void BM_PlainRead(benchmark::State& state) {
@@ -133,6 +148,42 @@ void BM_PlainWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWrite)->Apply(DefaultMenu);
 BENCHMARK(BM_PlainWrite)->Apply(LargeMenus);
+
+// The program's own save: a new file beside the old, written, flushed to
+// the disk and renamed over it, with the fingerprint of what it wrote.
+void BM_SaveToFile(benchmark::State& state) {
+  const TMenuFile& file = FileOf(state);
+  TCommButtonMenu menu;
+  menu.LoadFromFile(file.Path);
+  const fs::path out = Scratch() / "saved.dat";
+  for (auto _ : state) menu.SaveToFile(out);
+  Account(state, file);
+}
+BENCHMARK(BM_SaveToFile)->Apply(DefaultMenu);
+BENCHMARK(BM_SaveToFile)->Apply(LargeMenus);
+
+// The same bytes with one write to a new file, flushed to the disk and
+// renamed over the old one: the least a save that keeps the old file whole
+// does.
+void BM_PlainSave(benchmark::State& state) {
+  const TMenuFile& file = FileOf(state);
+  const fs::path out = Scratch() / "written.dat", fresh = Scratch() / "written.new";
+  for (auto _ : state) {
+    {
+      std::ofstream stream(fresh, std::ios::binary | std::ios::trunc);
+      stream.write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
+      stream.flush();
+      if (!stream) state.SkipWithError("short write");
+    }
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("no fsync");
+    ::close(fd);
+    fs::rename(fresh, out);
+  }
+  Account(state, file);
+}
+BENCHMARK(BM_PlainSave)->Apply(DefaultMenu);
+BENCHMARK(BM_PlainSave)->Apply(LargeMenus);
 
 // The layout list is read once per run; clearing the flag lets each
 // iteration read it again. Every line sets the same fields each time, so

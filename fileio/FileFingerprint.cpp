@@ -18,6 +18,25 @@ void TFileFingerprint::Add(const void* data, std::size_t size) {
   Crc = static_cast<std::uint32_t>(::crc32_z(Crc, static_cast<const Bytef*>(data), size));
 }
 
+TFileStamp StampOf(const struct stat& info) {
+  constexpr std::int64_t Ns = 1'000'000'000;
+  return {info.st_dev, info.st_ino, static_cast<std::uint64_t>(info.st_size),
+          std::int64_t{info.st_mtim.tv_sec} * Ns + info.st_mtim.tv_nsec,
+          std::int64_t{info.st_ctim.tv_sec} * Ns + info.st_ctim.tv_nsec};
+}
+
+std::optional<TFileStamp> StampOf(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return StampOf(info);
+}
+
+std::optional<TFileStamp> StampOfFile(const std::filesystem::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return StampOf(info);
+}
+
 std::optional<TFileFingerprint> FingerprintOf(int fd) {
   constexpr std::size_t ChunkSize = 1 << 16;
   const auto chunk = std::make_unique<char[]>(ChunkSize);
@@ -42,5 +61,7 @@ std::optional<TFileFingerprint> FingerprintOfFile(const std::filesystem::path& p
   struct stat info;
   if (::fstat(file.Get(), &info) != 0) return std::nullopt;
   if (!S_ISREG(info.st_mode)) return TFileFingerprint{};  // a folder or a pipe holds no file
-  return FingerprintOf(file.Get());
+  std::optional<TFileFingerprint> fingerprint = FingerprintOf(file.Get());
+  if (fingerprint) fingerprint->Stamp = StampOf(info);
+  return fingerprint;
 }

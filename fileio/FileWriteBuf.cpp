@@ -6,27 +6,21 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-// Writes everything to fd, retrying short writes; the number of bytes
-// written, less than size only when the system reports an error, which then
-// goes to error unless that holds one already. (A write that takes nothing
-// and gives no reason counts as EIO.)
-std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, std::min<std::size_t>(size - done, 1 << 30));
+// Retries short writes; a failure goes to FError unless that holds one
+// already. (A write that takes nothing and gives no reason counts as EIO.)
+bool TFileWriteBuf::WriteAll(const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(FFd, data + done, std::min<std::size_t>(size - done, 1 << 30));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (error == 0) error = n < 0 ? errno : EIO;
-      break;
+      if (FError == 0) FError = n < 0 ? errno : EIO;
+      return false;
     }
+    if (FFingerprint) FFingerprint->Add(data + done, static_cast<std::size_t>(n));
     done += static_cast<std::size_t>(n);
   }
-  return done;
+  return true;
 }
-
-}  // namespace
 
 TFileWriteBuf::int_type TFileWriteBuf::overflow(int_type c) {
   if (!Drain()) return traits_type::eof();
@@ -50,14 +44,14 @@ std::streamsize TFileWriteBuf::xsputn(const char* data, std::streamsize count) {
     pbump(static_cast<int>(size));
     return count;
   }
-  return static_cast<std::streamsize>(WriteAll(FFd, data, size, FError));
+  return WriteAll(data, size) ? count : 0;
 }
 
 int TFileWriteBuf::sync() { return Drain() ? 0 : -1; }
 
 bool TFileWriteBuf::Drain() {
   const auto size = static_cast<std::size_t>(pptr() - pbase());
-  if (WriteAll(FFd, pbase(), size, FError) != size) return false;
+  if (!WriteAll(pbase(), size)) return false;
   setp(FBuffer, FBuffer + sizeof FBuffer);
   return true;
 }

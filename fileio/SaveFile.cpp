@@ -75,7 +75,9 @@ bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 }  // namespace
 
 TSaveFile::TSaveFile(const std::filesystem::path& target)
-    : FTarget(target), FFile(OpenFile()), FBuffer(FFile.Get()), FStream(&FBuffer) {}
+    : FTarget(target), FFile(OpenFile()), FBuffer(FFile.Get(), &FWritten), FStream(&FBuffer) {
+  FWritten.Add(nullptr, 0);  // a file, even when nothing is written to it
+}
 
 TFileHandle TSaveFile::OpenFile() {
   if (!FTarget) return {};
@@ -143,18 +145,27 @@ TSaveFile::TCommit TSaveFile::Commit(const std::function<void()>& beforeReplace)
   }
   if (FInPlace) {
     const off_t size = ::lseek(FFile.Get(), 0, SEEK_CUR);
-    if (size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0 || !FFile.Close())
-      return TCommit::WriteFailed;
+    if (size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0) return TCommit::WriteFailed;
+    FWritten.Stamp = StampOf(FFile.Get());
+    if (!FFile.Close()) return TCommit::WriteFailed;
     FCommitted = true;
     if (beforeReplace) beforeReplace();
     return TCommit::Done;
   }
   if (FOld) CopySetup();
-  if (::fsync(FFile.Get()) != 0 || !FFile.Close()) return TCommit::WriteFailed;
+  if (::fsync(FFile.Get()) != 0) return TCommit::WriteFailed;
+  const std::optional<TFileStamp> written = StampOf(FFile.Get());
+  if (!FFile.Close()) return TCommit::WriteFailed;
   if (beforeReplace) beforeReplace();
   if (::renameat(FTarget.Folder(), FNewName.c_str(), FTarget.Folder(), FTarget.Name().c_str()) != 0)
     return TCommit::ReplaceFailed;
   FCommitted = true;
+  // The rename is a change of the file's entry: its stamp is the one after
+  // it, when the name still holds the file this save wrote.
+  struct stat info;
+  if (written && ::fstatat(FTarget.Folder(), FTarget.Name().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      info.st_dev == written->Device && info.st_ino == written->Inode)
+    FWritten.Stamp = StampOf(info);
   const TFileHandle folder(::openat(FTarget.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder) ::fsync(folder.Get());
   return TCommit::Done;

@@ -60,6 +60,11 @@ class TSaveFile {
   // then. After WriteFailed or ReplaceFailed, errno tells why: for a write
   // of the stream that failed, the reason of the first such write.
   TCommit Commit(const std::function<void()>& beforeReplace = {});
+  // The fingerprint of what was written, complete once the content is on
+  // the disk (for beforeReplace), with the stamp of the file in the
+  // target's place once Commit is Done (none when another file took its
+  // place meanwhile).
+  const TFileFingerprint& Written() const { return FWritten; }
 
  private:
   TFileHandle OpenFile();
@@ -75,6 +80,7 @@ class TSaveFile {
   std::optional<struct stat> FOld;  // the target's, when it is a regular file to replace
   bool FInPlace = false;
   TFileHandle FFile;
+  TFileFingerprint FWritten;
   TFileWriteBuf FBuffer;
   std::ostream FStream;
   bool FCommitted = false;

@@ -240,7 +240,12 @@ TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path
     }
     throw EMenuError(TMenuErrorCode::CannotOpenFile, path, SystemReason(error) + KeptDetail);
   }
-  TFileReadBuf buffer(file.Get());
+  // The fingerprint taken as the file is read, the bytes after the records
+  // included: the file is read once.
+  TFileFingerprint read;
+  read.Add(nullptr, 0);
+  read.Stamp = StampOf(file.Get());
+  TFileReadBuf buffer(file.Get(), &read);
   std::istream stream(&buffer);
   try {
     LoadFromStream(stream);
@@ -251,13 +256,13 @@ TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path
         KeptDetail + " To start again from the default menu, delete the file or move it away.";
     throw;
   }
-  const std::optional<TFileFingerprint> read = FingerprintOf(file.Get());
-  if (!read)
+  if (!buffer.CountRest())
     throw EMenuError(TMenuErrorCode::StreamRead, path, path.string() + ": " + SystemReason(errno) + KeptDetail);
-  return *read;
+  return read;
 }
 
-void TCommButtonMenu::SaveToFile(const std::filesystem::path& path, const std::function<void()>& beforeReplace) const {
+TFileFingerprint TCommButtonMenu::SaveToFile(const std::filesystem::path& path,
+                                             const std::function<void(const TFileFingerprint&)>& beforeReplace) const {
   TSaveFile file(path);
   if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path, SystemReason(errno));
   try {
@@ -265,24 +270,16 @@ void TCommButtonMenu::SaveToFile(const std::filesystem::path& path, const std::f
   } catch (const EMenuError&) {
     // A short write: the commit fails, telling why.
   }
-  switch (file.Commit(beforeReplace)) {
-    case TSaveFile::TCommit::Done: return;
-    case TSaveFile::TCommit::WriteFailed:
-      throw EMenuError(TMenuErrorCode::StreamWrite, path,
-                       path.string() + " cannot be written in full: " + SystemReason(errno) +
-                           (file.InPlace() ? " It was written in place and may be torn."
-                                           : " The file is as it was before the save."));
-    case TSaveFile::TCommit::ReplaceFailed:
-      throw EMenuError(TMenuErrorCode::CannotCreateFile, path,
-                       SystemReason(errno) + " The file is as it was before the save.");
-  }
-}
-
-TFileFingerprint TCommButtonMenu::Fingerprint() const {
-  TFileFingerprint fingerprint;
-  const std::int32_t counts[] = {PageCount(), ButtonCount()};
-  fingerprint.Add(counts, sizeof counts);
-  fingerprint.Add(FPages.data(), FPages.size() * sizeof(TCommPage));
-  fingerprint.Add(FButtons.data(), FButtons.size() * sizeof(TCommButton));
-  return fingerprint;
+  const TSaveFile::TCommit commit = file.Commit([&] {
+    if (beforeReplace) beforeReplace(file.Written());
+  });
+  if (commit == TSaveFile::TCommit::WriteFailed)
+    throw EMenuError(
+        TMenuErrorCode::StreamWrite, path,
+        path.string() + " cannot be written in full: " + SystemReason(errno) +
+            (file.InPlace() ? " It was written in place and may be torn." : " The file is as it was before the save."));
+  if (commit == TSaveFile::TCommit::ReplaceFailed)
+    throw EMenuError(TMenuErrorCode::CannotCreateFile, path,
+                     SystemReason(errno) + " The file is as it was before the save.");
+  return file.Written();
 }

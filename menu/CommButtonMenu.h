@@ -40,7 +40,8 @@ class TCommButtonMenu {
   static void PlaceIcons(TCommPage& page, const TIconSet& icons);
 
   // Loads the menu file at path when a regular file is there, and returns
-  // the fingerprint of what it read ("Cannot open file <path>" when it
+  // the fingerprint of what it read, taken as it reads (with the file's
+  // stamp) ("Cannot open file <path>" when it
   // cannot be opened, then the errors of LoadFromStream). When nothing is
   // there, or something that is no file (a folder, a pipe), builds the
   // default menu from the "Buttons.txt" in the same folder and returns the
@@ -56,11 +57,12 @@ class TCommButtonMenu {
   // <path>" when the file cannot be created or replaced (a folder at path
   // included, which is left alone, and a file the user may not write);
   // "Stream write error" when the body cannot be written or flushed in full.
-  // beforeReplace is called once the new file is on the disk, before it
-  // takes the old one's place (TSaveFile::Commit).
-  void SaveToFile(const std::filesystem::path& path, const std::function<void()>& beforeReplace = {}) const;
-  // The fingerprint of the menu file that SaveToStream would write.
-  TFileFingerprint Fingerprint() const;
+  // Returns the fingerprint of what it wrote, taken as it writes, with the
+  // stamp of the file in path's place. beforeReplace is called with that
+  // fingerprint once the new file is on the disk, before it takes the old
+  // one's place (TSaveFile::Commit).
+  TFileFingerprint SaveToFile(const std::filesystem::path& path,
+                              const std::function<void(const TFileFingerprint&)>& beforeReplace = {}) const;
 
   // Puts a button number into a slot of a page's cell, as an edit does:
   // "Range check error" when it does not fit the cell's signed 16 bits,

@@ -143,7 +143,7 @@ std::optional<TJournalContents> ReadMenuJournal(std::streambuf& in) {
           !Sound(record, {0, 1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 27}) || record[20] > 1)
         break;
       journal.Saves.push_back(
-          {journal.Edits.size(), {record[20] == 1, Get<std::uint64_t>(record, 8), Get<std::uint32_t>(record, 16)}});
+          {journal.Edits.size(), {record[20] == 1, Get<std::uint64_t>(record, 8), Get<std::uint32_t>(record, 16), {}}});
     } else {
       break;
     }

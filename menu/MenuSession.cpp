@@ -24,12 +24,14 @@ struct TSaveError {
   std::string Error, Detail;
 };
 
-// Saves the store to target; the save's error, empty when it worked.
-TSaveError Write(const TCommButtonMenu& menu, const fs::path& target, const std::function<void()>& beforeReplace) {
+// Saves the store to target, the fingerprint of what it wrote to written;
+// the save's error, empty when it worked.
+TSaveError Write(const TCommButtonMenu& menu, const fs::path& target,
+                 const std::function<void(const TFileFingerprint&)>& beforeReplace, TFileFingerprint& written) {
   try {
     std::error_code ignored;
     fs::create_directories(target.parent_path(), ignored);
-    menu.SaveToFile(target, beforeReplace);
+    written = menu.SaveToFile(target, beforeReplace);
     return {};
   } catch (const std::bad_alloc&) {
     return {MenuErrorText(TMenuErrorCode::OutOfMemory), {}};
@@ -260,8 +262,11 @@ TSaveOutcome TMenuSession::Save(TSaveChoices& choices) {
   for (;;) {
     TSaveError failed;
     if (target == MenuFile() && checkDisk) {
+      // Read again only when its stamp leaves it open.
+      const std::optional<TFileStamp> stamp = StampOfFile(target);
       errno = 0;
-      const std::optional<TFileFingerprint> onDisk = FingerprintOfFile(target);
+      const std::optional<TFileFingerprint> onDisk =
+          stamp && stamp == FOnDisk.Stamp ? std::optional(FOnDisk) : FingerprintOfFile(target);
       if (!onDisk) {
         failed = {MenuErrorText(TMenuErrorCode::CannotOpenFile, target), SystemReason(errno)};
       } else if (onDisk->Exists && (*onDisk != FOnDisk || !FLock->Intact())) {
@@ -282,10 +287,13 @@ TSaveOutcome TMenuSession::Save(TSaveChoices& choices) {
     }
     if (failed.Error.empty()) {
       const bool menuFile = target == MenuFile();
-      const TFileFingerprint written = menuFile ? FMenu->Fingerprint() : TFileFingerprint{};
-      failed = Write(*FMenu, target, [&] {
-        if (menuFile && FJournal) FJournal->MarkSaved(written);
-      });
+      TFileFingerprint written;
+      failed = Write(
+          *FMenu, target,
+          [&](const TFileFingerprint& file) {
+            if (menuFile && FJournal) FJournal->MarkSaved(file);
+          },
+          written);
       if (failed.Error.empty()) {
         if (menuFile) {
           FOnDisk = written;

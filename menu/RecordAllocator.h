@@ -4,16 +4,41 @@
 // fills its new records.
 #pragma once
 
+#include <sys/mman.h>
+
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+
 template <class T>
 struct TRecordAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TRecordAllocator<U>;
+  };
+
   TRecordAllocator() = default;
   template <class U>
   TRecordAllocator(const TRecordAllocator<U>&) noexcept {}
+
+  // A large array lies in huge pages where the system has them: its first
+  // touch, as a load reads into it, then takes one fault for 2 MiB instead
+  // of one for each 4 KiB.
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < HugePageBytes) return std::allocator<T>::allocate(n);
+    void* memory = ::operator new (bytes, std::align_val_t{HugePageBytes});
+    ::madvise(memory, bytes / HugePageBytes * HugePageBytes, MADV_HUGEPAGE);
+    return static_cast<T*>(memory);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < HugePageBytes) return std::allocator<T>::deallocate(p, n);
+    ::operator delete (p, std::align_val_t{HugePageBytes});
+  }
 
   template <class U>
   void construct(U* p) noexcept {

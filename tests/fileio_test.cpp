@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <istream>
 #include <map>
 #include <ostream>
 #include <ranges>
@@ -19,9 +20,12 @@
 #include <vector>
 
 #include "ExecutablePath.h"
+#include "FileFingerprint.h"
 #include "FileHandle.h"
 #include "FileLock.h"
+#include "FileReadBuf.h"
 #include "FileWriteBuf.h"
+#include "MenuBytes.h"
 #include "SaveFile.h"
 #include "TestSupport.h"
 
@@ -378,6 +382,47 @@ TEST(SaveFile, RemovesNewFilesOfSavesWhoseProcessIsGone) {
 
 // One holder at a time, named by its process id; the lock goes with its
 // holder, however the holder ends, and an orderly release removes the file.
+// The fingerprint a reader takes as it reads is that of the whole file,
+// read once: reads of any size (through the buffer and straight into the
+// reader's memory), a seek to the end and back, and the rest of the file
+// that the reader left.
+TEST(FileReadBuf, FingerprintsTheFileAsItIsRead) {
+  test::TempDir dir;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{10}, std::size_t{70000}, std::size_t{3} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = test::Noise(size, 17);
+    test::WriteFile(dir / "file", bytes);
+    const TFileHandle file = OpenRegularFile(dir / "file");
+    TFileFingerprint read;
+    read.Add(nullptr, 0);
+    TFileReadBuf buffer(file.Get(), &read);
+    std::istream in(&buffer);
+    std::string got(size / 2, '\0');
+    in.read(got.data(), 3);
+    in.seekg(0, std::ios::end);
+    in.seekg(std::min<std::size_t>(3, size));
+    in.read(got.data() + 3, static_cast<std::streamsize>(got.size() > 3 ? got.size() - 3 : 0));
+    EXPECT_EQ(got, bytes.substr(0, got.size()));
+    ASSERT_TRUE(buffer.CountRest());
+    EXPECT_EQ(read, FingerprintOfFile(dir / "file"));
+    EXPECT_EQ(read.Size, size);
+  }
+}
+
+// A save's fingerprint is that of the file it put in place, and its stamp
+// that of the file at the name afterwards.
+TEST(SaveFile, FingerprintsWhatItWrites) {
+  test::TempDir dir;
+  const std::string bytes = test::Noise(200000, 18);
+  TSaveFile file(dir / "menu");
+  file.Stream().write(bytes.data(), 5);
+  file.Stream().write(bytes.data() + 5, static_cast<std::streamsize>(bytes.size() - 5));
+  ASSERT_EQ(file.Commit(), TSaveFile::TCommit::Done);
+  EXPECT_EQ(file.Written(), FingerprintOfFile(dir / "menu"));
+  EXPECT_EQ(file.Written().Stamp, StampOfFile(dir / "menu"));
+  ASSERT_TRUE(file.Written().Stamp);
+}
+
 TEST(FileLock, OneHolderAtATime) {
   test::TempDir dir;
   const fs::path menu = dir / "menu.dat";

@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const TJournalHeader Header{"/games/one/interface/CommButtons.dat", {true, 41503, 0x12345678}, 68, 239};
+const TJournalHeader Header{"/games/one/interface/CommButtons.dat", {true, 41503, 0x12345678, {}}, 68, 239};
 const std::vector<TCellEdit> Edits = {{0, 0, 0, 0, 1}, {67, 3, 8, 1, 239}, {5, 1, 4, 0, 0}};
 
-const TFileFingerprint SavedFile{true, 41503, 0x9abcdef0};
+const TFileFingerprint SavedFile{true, 41503, 0x9abcdef0, {}};
 
 std::string Journal(const std::vector<TCellEdit>& edits) {
   std::string bytes = JournalHeaderBytes(Header);
