@@ -3,7 +3,11 @@
 // plain write of the same output bytes, in the same run.
 //
 //   dump:  load the menu file, write its text    beside  read the file's bytes, write the text's bytes
-//   apply: read the text, parse it, save atomically  beside  read the text's bytes, write the file's bytes
+//   apply: read the text, parse it, save atomically  beside  stream the text's bytes, write and sync the file's
+//
+// Apply streams its text and syncs its file, and so does its floor, run
+// before each apply in the same loop so that passing load falls on both;
+// the apply's counters give the floor's time and apply's ratio to it.
 //
 // Two kinds of menu: a sound one (short names, every reference inside the
 // counts, a third of the slots filled) of a million pages and a million
@@ -13,8 +17,11 @@
 // there is one (/dev/shm), so that the disk does not blur the figures; this
 // needs about 6 GB of memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +34,7 @@
 
 #include "BenchScratch.h"
 #include "CommPanelButtons.h"
+#include "FileHandle.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 
@@ -147,24 +155,56 @@ void BM_DumpPlainIO(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpPlainIO)->Apply(Menus);
 
+// The least apply's input and output can cost: the text read through a
+// buffer of the most the reader reads at once, and the file's bytes written
+// and synced to the disk, as a save does.
+void ApplyFloor(benchmark::State& state, const TFiles& files) {
+  constexpr std::size_t ReadBytes = std::size_t{1} << 20;
+  std::ifstream input(files.Text, std::ios::binary);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(ReadBytes);
+  std::size_t read = 0;
+  while (input.read(buffer.get(), ReadBytes), input.gcount() > 0) {
+    benchmark::DoNotOptimize(buffer.get());
+    read += static_cast<std::size_t>(input.gcount());
+  }
+  if (read != files.TextBytes.size()) state.SkipWithError("short read");
+  const fs::path out = Scratch() / "floor.dat";
+  TFileHandle file(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!file ||
+      ::write(file.Get(), files.MenuBytes.data(), files.MenuBytes.size()) !=
+          static_cast<ssize_t>(files.MenuBytes.size()) ||
+      ::fsync(file.Get()) != 0 || !file.Close())
+    state.SkipWithError("short write");
+}
+
+template <class Fn>
+double Seconds(const Fn& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Apply alone is timed; its floor runs, untimed, before each apply.
 void BM_Apply(benchmark::State& state) {
   const TFiles& files = Files(state);
   const fs::path out = Scratch() / "applied.dat";
+  double floorSeconds = 0, applySeconds = 0;
   for (auto _ : state) {
-    std::ifstream text(files.Text, std::ios::binary);
-    TCommButtonMenu menu;
-    TMenuTextReader(text).Read(menu, [](std::size_t, const std::string&) {});
-    menu.SaveToFile(out);
+    state.PauseTiming();
+    floorSeconds += Seconds([&] { ApplyFloor(state, files); });
+    state.ResumeTiming();
+    applySeconds += Seconds([&] {
+      std::ifstream text(files.Text, std::ios::binary);
+      TCommButtonMenu menu;
+      TMenuTextReader(text).Read(menu, [](std::size_t, const std::string&) {});
+      menu.SaveToFile(out);
+    });
   }
+  state.counters["floor_ms"] = 1e3 * floorSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio"] = applySeconds / floorSeconds;
   Account(state, files);
 }
 BENCHMARK(BM_Apply)->Apply(Menus);
-
-void BM_ApplyPlainIO(benchmark::State& state) {
-  const TFiles& files = Files(state);
-  PlainIO(state, files, files.Text, files.TextBytes.size(), files.MenuBytes);
-}
-BENCHMARK(BM_ApplyPlainIO)->Apply(Menus);
 
 // The menu file's own bytes read and written, the yardstick of the binary
 // form.

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // Windows-1252 <-> UTF-8, one character at a time. The code page maps each
@@ -29,19 +28,46 @@ class TAnsiCodec {
     std::uint8_t Byte;
     std::size_t Length;
   };
-  TEncoded Encode(std::string_view text) const;
+  TEncoded Encode(std::string_view text) const {
+    if (text.size() >= 2) {
+      const auto first = static_cast<std::uint8_t>(text[0]), second = static_cast<std::uint8_t>(text[1]);
+      const bool one = first < 0x80;
+      const bool two = (first & 0xE0) == 0xC0 && (second & 0xC0) == 0x80;
+      const std::uint8_t byte = one ? first : FByCodePoint[(first & 0x1Fu) << 6 | (second & 0x3Fu)];
+      if (one | (two & (byte != 0))) return {byte, one ? 1u : 2u};
+    }
+    if (text.empty()) return {0, 0};
+    const auto first = static_cast<std::uint8_t>(text[0]);
+    if (first < 0x80) return {first, 1};
+    const TCodePoint codePoint = LongerCodePoint(text);
+    const std::uint8_t byte = codePoint.Value < FByCodePoint.size() ? FByCodePoint[codePoint.Value] : 0;
+    if (byte == 0) return {0, 0};
+    return {byte, codePoint.Length};
+  }
 
  private:
   TAnsiCodec();
 
+  // Of a UTF-8 form of two or three bytes at the start of text, its code
+  // point and its length; length 0 when text begins with no such form, or
+  // with a form longer than its code point's own.
+  struct TCodePoint {
+    std::uint32_t Value;
+    std::size_t Length;
+  };
+  static TCodePoint LongerCodePoint(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const auto continues = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    if ((byte(0) & 0xE0) == 0xC0 && continues(1)) return {std::uint32_t{byte(0) & 0x1Fu} << 6 | (byte(1) & 0x3Fu), 2};
+    if ((byte(0) & 0xF0) == 0xE0 && continues(1) && continues(2)) {
+      const std::uint32_t value = std::uint32_t{byte(0) & 0x0Fu} << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+      if (value >= 0x800) return {value, 3};
+    }
+    return {0, 0};
+  }
+
   std::array<std::string, 256> FDecoded;
-  // The bytes 0x80..0xFF that the code page defines, found by the first two
-  // bytes of their characters' UTF-8 forms: the byte of a two-byte form,
-  // Longer when forms of three bytes begin so, -1 when none does. (UTF-8
-  // gives these characters two or three bytes.)
-  static constexpr std::int16_t Longer = 256;
-  std::vector<std::int16_t> FByFirstTwo;
-  // The bytes with three-byte forms, by the form's bytes as a number,
-  // sorted.
-  std::vector<std::pair<std::uint32_t, std::uint8_t>> FLonger;
+  // The bytes 0x80..0xFF that the code page defines, by their characters'
+  // code points; 0 for any other code point up to the largest of them.
+  std::vector<std::uint8_t> FByCodePoint;
 };

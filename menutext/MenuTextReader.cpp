@@ -44,6 +44,26 @@ constexpr std::array<bool, 256> WordChars = [] {
 
 bool IsWordChar(char c) { return WordChars[static_cast<std::uint8_t>(c)]; }
 
+// The bytes that begin a character of a name as it is written: printable
+// ASCII but the quote and the backslash, and the bytes of UTF-8 forms.
+constexpr std::array<bool, 256> NameChars = [] {
+  std::array<bool, 256> chars{};
+  for (int c = 0; c < 256; ++c)
+    chars[static_cast<std::size_t>(c)] = (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') || c >= 0x80;
+  return chars;
+}();
+
+// HexDigitValue of each byte, looked up in place of a call: names of escapes
+// and tails have many.
+const std::array<std::int8_t, 256> HexDigits = [] {
+  std::array<std::int8_t, 256> digits{};
+  for (int c = 0; c < 256; ++c)
+    digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(HexDigitValue(static_cast<char>(c)));
+  return digits;
+}();
+
+int HexDigit(char c) { return HexDigits[static_cast<std::uint8_t>(c)]; }
+
 std::string Quote(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 }  // namespace
@@ -258,31 +278,31 @@ std::size_t TMenuTextReader::String(char (&bytes)[TShortString::Capacity]) {
   };
   for (;;) {
     const char c = text[pos];
-    if (c == '"') break;
-    if (c == '\n' || (c == '\r' && text[pos + 1] == '\n')) fail("the closing quote is missing");
     auto byte = static_cast<std::uint8_t>(c);
     std::size_t length = 1;
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      // printable ASCII, itself
-    } else if (c == '\\') {
-      const char escaped = text[pos + 1];
-      if (escaped == '"' || escaped == '\\') {
-        byte = static_cast<std::uint8_t>(escaped);
-        length = 2;
-      } else if (escaped == 'x' && HexDigitValue(text[pos + 2]) >= 0 && HexDigitValue(text[pos + 3]) >= 0) {
-        byte = static_cast<std::uint8_t>(HexDigitValue(text[pos + 2]) << 4 | HexDigitValue(text[pos + 3]));
-        length = 4;
-      } else {
-        fail("unknown escape; a name knows \\\", \\\\ and \\x with two hex digits");
-      }
-    } else if (byte < 0x80) {
-      fail("a control character in a name; write it as \\x and two hex digits");
-    } else {
+    if (NameChars[byte]) {
       const TAnsiCodec::TEncoded encoded = codec.Encode({text + pos, size - pos});
       if (encoded.Length == 0)
         fail("not a Windows-1252 character written in UTF-8; write such a byte as \\x and two hex digits");
       byte = encoded.Byte;
       length = encoded.Length;
+    } else if (c == '\\') {
+      const char escaped = text[pos + 1];
+      int high = -1, low = -1;
+      if (escaped == 'x' && (high = HexDigit(text[pos + 2])) >= 0 && (low = HexDigit(text[pos + 3])) >= 0) {
+        byte = static_cast<std::uint8_t>(high << 4 | low);
+        length = 4;
+      } else if (escaped == '"' || escaped == '\\') {
+        byte = static_cast<std::uint8_t>(escaped);
+        length = 2;
+      } else {
+        fail("unknown escape; a name knows \\\", \\\\ and \\x with two hex digits");
+      }
+    } else if (c == '"') {
+      break;
+    } else {
+      if (c == '\n' || (c == '\r' && text[pos + 1] == '\n')) fail("the closing quote is missing");
+      fail("a control character in a name; write it as \\x and two hex digits");
     }
     if (count == TShortString::Capacity) fail("a name holds at most 50 bytes");
     bytes[count++] = static_cast<char>(byte);
@@ -306,11 +326,11 @@ void TMenuTextReader::ShortString(TShortString& text) {
   } else if (IsWord("tail")) {
     SkipBlanks();
     std::size_t at = text.Length;
-    if (HexDigitValue(Peek()) < 0) Fail("expected the tail's bytes in hex");
-    while (HexDigitValue(Peek()) >= 0) {
-      if (HexDigitValue(FText[FPos + 1]) < 0) Fail("expected two hex digits for each byte");
+    if (HexDigit(Peek()) < 0) Fail("expected the tail's bytes in hex");
+    while (HexDigit(Peek()) >= 0) {
+      if (HexDigit(FText[FPos + 1]) < 0) Fail("expected two hex digits for each byte");
       if (at == TShortString::Capacity) Fail("the tail reaches past the 50 bytes of the name");
-      text.Chars[at++] = static_cast<char>(HexDigitValue(Peek()) << 4 | HexDigitValue(FText[FPos + 1]));
+      text.Chars[at++] = static_cast<char>(HexDigit(Peek()) << 4 | HexDigit(FText[FPos + 1]));
       FPos += 2;
     }
   } else if (IsWordChar(Peek())) {
