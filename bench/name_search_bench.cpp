@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "BenchDemo.h"
 #include "CommButtonMenu.h"
@@ -43,9 +45,14 @@ TNameSearch Names(const benchmark::State& state) {
   return TNameSearch([&store](int n) { return store.Buttons(n).Name.Text(); });
 }
 
-void Records(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"buttons"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Over the pages' names and the buttons', with the worst repetition beside
+// the median when the run has repetitions.
+void Records(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
+  b->ArgNames({"buttons"})->Arg(0)->Arg(1)->Unit(unit)->ComputeStatistics("max", [](const std::vector<double>& times) {
+    return *std::max_element(times.begin(), times.end());
+  });
 }
+void Searches(benchmark::internal::Benchmark* b) { Records(b, benchmark::kMillisecond); }
 
 // The first search with the keys of the first `keyedShare` of the names made.
 void FirstSearch(benchmark::State& state, double keyedShare) {
@@ -57,11 +64,11 @@ void FirstSearch(benchmark::State& state, double keyedShare) {
 }
 
 void BM_FirstSearchAllKeys(benchmark::State& state) { FirstSearch(state, 1.0); }
-BENCHMARK(BM_FirstSearchAllKeys)->Apply(Records);
+BENCHMARK(BM_FirstSearchAllKeys)->Apply(Searches);
 void BM_FirstSearchHalfKeys(benchmark::State& state) { FirstSearch(state, 0.5); }
-BENCHMARK(BM_FirstSearchHalfKeys)->Apply(Records);
+BENCHMARK(BM_FirstSearchHalfKeys)->Apply(Searches);
 void BM_FirstSearchNoKeys(benchmark::State& state) { FirstSearch(state, 0.0); }
-BENCHMARK(BM_FirstSearchNoKeys)->Apply(Records);
+BENCHMARK(BM_FirstSearchNoKeys)->Apply(Searches);
 
 // The first search as it was when it made every key first.
 void BM_FirstSearchMakingAllKeys(benchmark::State& state) {
@@ -72,7 +79,7 @@ void BM_FirstSearchMakingAllKeys(benchmark::State& state) {
     if (names.Find(NoName, 0, Large) != -1) throw std::logic_error("a name starts with " + NoName.toStdString());
   }
 }
-BENCHMARK(BM_FirstSearchMakingAllKeys)->Apply(Records);
+BENCHMARK(BM_FirstSearchMakingAllKeys)->Apply(Searches);
 
 // One idle slice, anywhere in the names: the keys made from the start again
 // (the memory for them given back and taken anew) once all are.
@@ -87,7 +94,7 @@ void BM_IdleSlice(benchmark::State& state) {
     }
   state.counters["names"] = TNameSearch::SliceNames;
 }
-BENCHMARK(BM_IdleSlice)->ArgNames({"buttons"})->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleSlice)->Apply([](benchmark::internal::Benchmark* b) { Records(b, benchmark::kMicrosecond); });
 
 }  // namespace
 
