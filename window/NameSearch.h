@@ -22,7 +22,7 @@ class TNameSearch {
   using TNameAt = std::function<std::string_view(int)>;
   // The names keyed by one idle slice: well under a millisecond of work at a
   // million names, whose records lie apart in memory.
-  static constexpr int SliceNames = 16384;
+  static constexpr int SliceNames = 8192;
 
   explicit TNameSearch(TNameAt nameAt);
 
