@@ -52,8 +52,10 @@ TFileReadBuf::int_type TFileReadBuf::underflow() {
 std::streamsize TFileReadBuf::xsgetn(char_type* data, std::streamsize count) {
   auto wanted = static_cast<std::size_t>(count);
   const std::size_t held = std::min<std::size_t>(wanted, static_cast<std::size_t>(egptr() - gptr()));
-  std::memcpy(data, gptr(), held);
-  gbump(static_cast<int>(held));
+  if (held > 0) {
+    std::memcpy(data, gptr(), held);
+    gbump(static_cast<int>(held));
+  }
   std::size_t done = held;
   // What is left: a small part through the buffer, a large one straight
   // into the reader's memory.

@@ -693,29 +693,39 @@ TEST_F(MenuLifetime, MenuFileRemovedWhileRunningIsWrittenAgain) {
 // left) is a failed save with the system's reason, never taken for a file
 // that another program changed.
 TEST_F(MenuLifetime, MenuFileThatCannotBeExaminedAtTheSaveIsAFailureWithItsReason) {
-  const std::string file = Header(1, 1) + Noise(199 + 117, 9);
-  test::WriteFile(MenuFile(), file);
+  test::WriteFile(MenuFile(), Header(1, 1) + Noise(199 + 117, 9));
   const std::string result = test::InChild([&] {
     TMenuSession session;
     session.Start(game_.Path());
+    // A first save while file handles are left: what the sanitizers check
+    // on the save's calls the first time (a handle for each check of a
+    // virtual call's object) is done before there are none.
+    TAnswers answers;
     session.EditCell({0, 0, 4, 0, 1});
+    if (session.Save(answers).Kind != TSaveOutcome::TKind::Saved) return std::string("first save failed");
+    session.EditCell({0, 0, 4, 0, 2});
     // Touched: its stamp no longer says that it holds what was read, and
     // it must be read again to be compared.
     fs::last_write_time(MenuFile(), fs::last_write_time(MenuFile()) + std::chrono::seconds(1));
-    // No descriptor above those open now.
+    const std::string saved = test::ReadFile(MenuFile());
+    // No descriptor above those open now, for the save.
     const int next = ::dup(0);
     ::close(next);
-    const rlimit limit{static_cast<rlim_t>(next), static_cast<rlim_t>(next)};
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(next);
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    TAnswers answers;
     const TSaveOutcome outcome = session.Save(answers);
+    limit.rlim_cur = before;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
     std::string seen = "asked about a change " + std::to_string(answers.ChangeAsked) + " times";
     for (const auto& failure : answers.Failures) seen += "; " + failure.Error + " / " + failure.Detail;
-    return seen + (outcome.Kind == TSaveOutcome::TKind::Failed ? "; failed" : "; not failed");
+    seen += outcome.Kind == TSaveOutcome::TKind::Failed ? "; failed" : "; not failed";
+    return seen + (test::ReadFile(MenuFile()) == saved ? "; file kept" : "; file changed");
   });
   EXPECT_EQ(result, "asked about a change 0 times; Cannot open file " + MenuFile().string() +
-                        " / Too many open files.; failed");
-  EXPECT_EQ(test::ReadFile(MenuFile()), file);
+                        " / Too many open files.; failed; file kept");
 }
 
 // A save that put the run's menu in a copy stays the outcome at the end,

@@ -1,9 +1,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 #include "Application.h"
@@ -139,6 +142,51 @@ class TestWindowMenuFile : public test::TWindowTest {
     fs::remove(MenuFile());
     cleanup();
     QVERIFY(test::ReadFile(MenuFile()) == edited);
+  }
+
+  // A save runs off the window's thread. Held at its start here, it leaves
+  // the window live: keys move the thumbnail list, a progress box shows
+  // after a moment, a click on a preview edits nothing, undo undoes nothing,
+  // and a close waits for the save; once it is let go, the file holds the
+  // edit made before it, and the window then closes.
+  void saveKeepsTheWindowLiveAndTakesNoEdits() {
+    StartPlacing();
+    Activate();
+    Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
+    const std::string edited = StoreBytes();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool letGo = false, seenLive = false;
+    // What the user does while the save is held, in the window's loop.
+    const auto meanwhile = [&] {
+      const auto release = qScopeGuard([&] {
+        const std::lock_guard lock(mutex);
+        letGo = true;
+        changed.notify_all();
+      });
+      const int thumbnail = CurrentRow(FrmMain->ButtonListView);
+      Key(Qt::Key_Right);
+      QCOMPARE(CurrentRow(FrmMain->ButtonListView), thumbnail + 1);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          FrmMain->findChild<QProgressDialog*>() != nullptr && FrmMain->findChild<QProgressDialog*>()->isVisible(),
+          HangBoundMs);
+      Click(FrmMain->PageButtonsAmer, Qt::RightButton, QPoint(5, 5));
+      Keys(QKeySequence::Undo);
+      QVERIFY(StoreBytes() == edited);
+      FrmMain->close();
+      QVERIFY(FrmMain->isVisible());
+      seenLive = true;
+    };
+    FrmMain->SaveStarting = [&] {
+      QMetaObject::invokeMethod(FrmMain, meanwhile, Qt::QueuedConnection);
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return letGo; });
+    };
+    Keys(QKeySequence::Save);
+    QVERIFY(seenLive);
+    QVERIFY(test::ReadFile(MenuFile()) == edited);
+    QTRY_VERIFY_WITH_TIMEOUT(!FrmMain->isVisible(), HangBoundMs);
+    QVERIFY(FrmMain->findChild<QProgressDialog*>() == nullptr);
   }
 
   // The menu file is replaced on disk while the editor runs, and the run

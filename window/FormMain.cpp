@@ -20,6 +20,7 @@
 #include "AnsiText.h"
 #include "Application.h"
 #include "Artwork.h"
+#include "BackgroundSave.h"
 #include "ButtonThumbnailDelegate.h"
 #include "FitRect.h"
 #include "IconListModel.h"
@@ -309,7 +310,7 @@ void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton B
   const int page = SelectedRow(PageList);
   if (page < 0) return;
   const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
-  if (value < 0) return;
+  if (value < 0 || FSaving) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
   const int cell = CellAt({X, Y});
@@ -323,12 +324,12 @@ int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
 }
 
 void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, int, bool& Accept) {
-  Accept = SelectedRow(PageList) >= 0 && !MenuSession.ReadOnly();
+  Accept = SelectedRow(PageList) >= 0 && !FSaving && !MenuSession.ReadOnly();
 }
 
 void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y) {
   const int page = SelectedRow(PageList), cell = CellAt({X, Y});
-  if (page < 0 || cell < 0) return;
+  if (page < 0 || cell < 0 || FSaving) return;
   const int slot = X % IconSize < SlotOffset ? 0 : 1;
   MenuSession.Assign({page, Sender->Tag, cell, slot, Button});
 }
@@ -343,7 +344,7 @@ void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent&
 
 void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   const int page = SelectedRow(PageList), cell = CellAt(At), variant = Sender->Tag;
-  if (page < 0 || cell < 0 || MenuSession.ReadOnly()) return;
+  if (page < 0 || cell < 0 || FSaving || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
   const TCommPage& p = CommButtonMenu->Pages(page);
   const bool filled[SlotCount] = {p.Cells[variant][cell][0] != 0, p.Cells[variant][cell][1] != 0};
@@ -354,6 +355,7 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
 }
 
 void TFrmMain::ClearSlots(int slot) {
+  if (FSaving) return;
   if (slot < 0)
     MenuSession.ClearCell(FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell);
   else
@@ -366,40 +368,68 @@ void TFrmMain::ActionCellMenuExecute() {
 }
 
 void TFrmMain::ActionUndoExecute() {
+  if (FSaving) return;
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   MenuSession.Undo();
 }
 
 void TFrmMain::ActionRedoExecute() {
+  if (FSaving) return;
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   MenuSession.Redo();
 }
 
-void TFrmMain::ActionSaveExecute() {
-  // The history's clean state and the caption follow what the save did.
-  const auto follow = qScopeGuard([this] {
-    MenuSession.FollowStore();
-    UpdateCaption();
+TSaveOutcome TFrmMain::SaveWhileLive(TSaveChoices& questions, const std::function<TSaveOutcome(TSaveChoices&)>& save) {
+  // The journal is the save's meanwhile: its flush waits until the end.
+  const bool syncDue = FJournalSync->isActive();
+  FJournalSync->stop();
+  FSaving = true;
+  const auto end = qScopeGuard([&] {
+    FSaving = false;
+    if (syncDue) FJournalSync->start();
   });
-  TMenuQuestions questions(this, TMenuQuestions::TSave::Now);
-  questions.TellWhereSaved(SaveCommButtons(questions));
+  return TBackgroundSave(this, questions).Run([&](TSaveChoices& choices) {
+    if (SaveStarting) SaveStarting();
+    return save(choices);
+  });
+}
+
+void TFrmMain::ActionSaveExecute() {
+  if (FSaving) return;
+  {
+    // The history's clean state and the caption follow what the save did.
+    const auto follow = qScopeGuard([this] {
+      MenuSession.FollowStore();
+      UpdateCaption();
+    });
+    TMenuQuestions questions(this, TMenuQuestions::TSave::Now);
+    questions.TellWhereSaved(SaveWhileLive(questions, SaveCommButtons));
+  }
+  if (std::exchange(FCloseAfterSave, false)) close();
 }
 
 void TFrmMain::EndSession() {
   TMenuQuestions questions(this);
-  const TSaveOutcome outcome = MenuSession.SaveAtEnd(questions);
+  const TSaveOutcome outcome =
+      SaveWhileLive(questions, [](TSaveChoices& choices) { return MenuSession.SaveAtEnd(choices); });
   SessionEnded = true;
   questions.TellWhereSaved(outcome);
   EndStatus = std::max(EndStatus, ReportSessionEnd(outcome));
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
+  // A close during a save comes when the save has ended.
+  if (FSaving) {
+    FCloseAfterSave = true;
+    return event->ignore();
+  }
   // Asked while the user still sees the edits.
   if (!SessionEnded) EndSession();
   event->accept();
 }
 
 void TFrmMain::ActionOpenExecute() {
+  if (FSaving) return;
   const QStringList recent = TRecentFolders::List();
   QFileDialog dialog(this, QStringLiteral("Open a game folder"),
                      recent.isEmpty() ? QString::fromStdString(AppDir.string()) : recent.front());

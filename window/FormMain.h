@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "CommPanelButtons.h"
@@ -83,6 +84,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The session's end, as the exit ends it: its save, asking the user, a
   // copy named in a box and on standard error (ReportSessionEnd).
   void EndSession();
+  // Called on the save's thread as each save begins; empty unless a test
+  // holds a save there to see the window meanwhile.
+  std::function<void()> SaveStarting;
   // Whether the window ended the last session (its close did); not when the
   // run ends otherwise (a signal).
   bool SessionEnded = false;
@@ -120,6 +124,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
+  // Runs save off the window's thread (TBackgroundSave): the window stays
+  // live meanwhile but takes no edits (a click, a drop, a cell's menu, undo
+  // and redo do nothing, nor another save or folder), and a close comes
+  // after the save's end.
+  TSaveOutcome SaveWhileLive(TSaveChoices& questions, const std::function<TSaveOutcome(TSaveChoices&)>& save);
+  bool FSaving = false;
+  bool FCloseAfterSave = false;
 
   TPreviewImage PreviewCanvas{};
   TIconListModel* FButtonIconModel;
