@@ -290,7 +290,8 @@ void Use(const TMenuFolder& menu) {
   FrmMain = new TFrmMain;
   FrmMain->FormCreate(menu.Dir);
   FrmMain->show();
-  QCoreApplication::processEvents();
+  // Until the window is idle: the type-ahead's keys are made then.
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 60'000);
   PrepareWorstPage();
   current = &menu;
 }

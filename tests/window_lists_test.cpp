@@ -38,6 +38,34 @@ void LoadNamed(TCommButtonMenu& store, const QByteArrayList& names) {
   store.LoadFromStream(in);
 }
 
+// Names for the type-ahead's search: of every length around a key's eight
+// characters, some alike in their first eight, with Windows-1252 letters
+// that fold alike or not.
+const std::vector<std::string>& SearchNames() {
+  static const std::vector<std::string> names = {"Attack",
+                                                 "attackground",
+                                                 "AttackGroundTwice",
+                                                 "ATTACKGR",
+                                                 "",
+                                                 "Move",
+                                                 "\xC9t\xE9",
+                                                 "\xE9T\xC9 \x80",
+                                                 "Stra\xDF"
+                                                 "e",
+                                                 "STRASSE",
+                                                 "attackgr",
+                                                 "m",
+                                                 "Attack",
+                                                 "x",
+                                                 "attackgroundt",
+                                                 "Attac",
+                                                 std::string("a\0b", 3),
+                                                 "\xDF",
+                                                 "Walk",
+                                                 "\xC9"};
+  return names;
+}
+
 // The three lists' models over one store.
 struct TListModels {
   TMenuListModel Pages{TMenuListModel::TKind::Pages, nullptr};
@@ -322,6 +350,86 @@ class TestWindowLists : public test::TWindowTest {
       return std::to_string(names.Find(QStringLiteral("wa"), Records - 10, Records));
     });
     QCOMPARE(found, std::to_string(Records - 5));
+  }
+
+  // Under the same limit from the start, the keys are never made: the idle
+  // work ends at once, and the search reads the names.
+  void typeAheadKeysWithoutMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address-space limit does not work with the sanitizers' shadow memory");
+#endif
+    constexpr int Records = 100'000'000;  // 800 MB of keys
+    const std::string found = test::InChild([&] {
+      test::CapAddressSpace(64 << 20);
+      TNameSearch names([](int n) { return std::string_view(n == Records - 5 ? "Walk" : "Move"); });
+      names.Reset(Records);
+      const bool done = names.MakeKeys(TNameSearch::SliceNames);
+      return std::to_string(done) + ' ' + std::to_string(names.Keyed()) + ' ' +
+             std::to_string(names.Find(QStringLiteral("wa"), Records - 10, Records));
+    });
+    QCOMPARE(found, "1 0 " + std::to_string(Records - 5));
+  }
+
+  // A search finds what the names say with any part of the keys made: the
+  // keys where they are, the names beyond, for every range of records.
+  void typeAheadWhileItsKeysAreMade_data() {
+    QTest::addColumn<int>("keyed");
+    const int count = static_cast<int>(SearchNames().size());
+    QTest::newRow("none") << 0;
+    QTest::newRow("the first") << 1;
+    QTest::newRow("half") << count / 2;
+    QTest::newRow("all but the last") << count - 1;
+    QTest::newRow("all") << count;
+  }
+
+  void typeAheadWhileItsKeysAreMade() {
+    QFETCH(int, keyed);
+    const std::vector<std::string>& shown = SearchNames();
+    const int count = static_cast<int>(shown.size());
+    TNameSearch names([&](int n) { return std::string_view(shown[static_cast<std::size_t>(n)]); });
+    names.Reset(count);
+    QCOMPARE(names.MakeKeys(keyed), keyed == count);
+    QCOMPARE(names.Keyed(), keyed);
+    const QStringList texts = {"", "a", "ATT", "attackgr", "attackgro", "attackgroundt", "é", "ÉT", "ß", "m", "x"};
+    for (const QString& text : texts)
+      for (int begin = 0; begin <= count; ++begin)
+        for (int end = begin; end <= count; ++end) {
+          int expected = -1;
+          for (int n = begin; n < end && expected < 0; ++n)
+            if (TNameSearch::StartsWith(shown[static_cast<std::size_t>(n)], text)) expected = n;
+          QCOMPARE(names.Find(text, begin, end), expected);
+        }
+  }
+
+  // The first search makes no keys: it reads the names up to the one it
+  // finds, however many follow.
+  void typeAheadMakesNoKeysItself() {
+    constexpr int Records = 1'000'000;
+    int reads = 0;
+    TNameSearch names([&](int n) {
+      ++reads;
+      return std::string_view(n == 10 ? "Walk" : "Move");
+    });
+    names.Reset(Records);
+    QCOMPARE(names.Find(QStringLiteral("wa"), 0, Records), 10);
+    QCOMPARE(names.Keyed(), 0);
+    QVERIFY2(reads <= 11, qPrintable(QStringLiteral("%1 names read").arg(reads)));
+  }
+
+  // The keys are made in the event loop's idle time, a slice at a time; a
+  // reset while they are made drops them and makes those of the new names.
+  void typeAheadKeysMadeWhenIdle() {
+    const std::vector<std::string> moves(3 * TNameSearch::SliceNames + 5, "Move");
+    const std::vector<std::string> walks(TNameSearch::SliceNames + 7, "Walk");
+    const std::vector<std::string>* shown = &moves;
+    TNameSearch names([&](int n) { return std::string_view((*shown)[static_cast<std::size_t>(n)]); });
+    names.Reset(static_cast<int>(moves.size()));
+    QVERIFY(!names.MakeKeys(TNameSearch::SliceNames));
+    shown = &walks;
+    names.Reset(static_cast<int>(walks.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(names.Keyed(), static_cast<int>(walks.size()), HangBoundMs);
+    QCOMPARE(names.Find(QStringLiteral("mo"), 0, names.Keyed()), -1);
+    QCOMPARE(names.Find(QStringLiteral("walk"), 0, names.Keyed()), 0);
   }
 
   // The lists' views place, scroll and move through their entries as Qt's

@@ -20,7 +20,8 @@ void TMenuListModel::Fill(const TCommButtonMenu& store) {
   beginResetModel();
   FStore = &store;
   FRecords = FKind == TKind::Pages ? store.PageCount() : store.ButtonCount();
-  FNames.Reset(FRecords);
+  // The lines' search reads one name at most, by its position: no keys.
+  FNames.Reset(FKind == TKind::ButtonLines ? 0 : FRecords);
   endResetModel();
 }
 

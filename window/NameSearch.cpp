@@ -48,29 +48,51 @@ const TFoldClasses& Classes() {
 // byte, and 0 past the end of the name.
 constexpr int ClassBits = 8;
 constexpr int KeyBits = 64;
+constexpr int KeyLength = KeyBits / ClassBits;  // characters
+
+// The key of a name: a loop of a fixed length, which the compiler unrolls,
+// so that a run over many names waits on many records at once.
+std::uint64_t KeyOf(std::string_view name) {
+  const TFoldClasses& classes = Classes();
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), KeyLength); ++i)
+    key |= std::uint64_t{classes.OfByte(name[i])} << (KeyBits - ClassBits * (i + 1));
+  return key;
+}
 
 }  // namespace
 
-void TNameSearch::Reset(int count) {
-  FCount = count;
-  FKeys.clear();
-  FKeys.shrink_to_fit();
+TNameSearch::TNameSearch(TNameAt nameAt) : FNameAt(std::move(nameAt)) {
+  FIdle.setInterval(0);
+  QObject::connect(&FIdle, &QTimer::timeout, &FIdle, [this] {
+    if (MakeKeys(SliceNames)) FIdle.stop();
+  });
 }
 
-void TNameSearch::MakeKeys() const {
-  try {
-    FKeys.resize(static_cast<std::size_t>(FCount));
-  } catch (const std::bad_alloc&) {
-    return;
+void TNameSearch::Reset(int count) {
+  FCount = count;
+  FNoMemory = false;
+  FKeys.clear();
+  FKeys.shrink_to_fit();
+  if (count > 0)
+    FIdle.start();
+  else
+    FIdle.stop();
+}
+
+bool TNameSearch::MakeKeys(int names) {
+  if (FNoMemory || Keyed() == FCount) return true;
+  if (FKeys.capacity() == 0) {
+    try {
+      FKeys.reserve(static_cast<std::size_t>(FCount));
+    } catch (const std::bad_alloc&) {
+      FNoMemory = true;
+      return true;
+    }
   }
-  const TFoldClasses& classes = Classes();
-  for (int n = 0; n < FCount; ++n) {
-    const std::string_view name = FNameAt(n);
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), KeyLength); ++i)
-      key |= std::uint64_t{classes.OfByte(name[i])} << (KeyBits - ClassBits * (i + 1));
-    FKeys[static_cast<std::size_t>(n)] = key;
-  }
+  const int end = FCount - Keyed() > names ? Keyed() + names : FCount;
+  for (int n = Keyed(); n < end; ++n) FKeys.push_back(KeyOf(FNameAt(n)));
+  return end == FCount;
 }
 
 bool TNameSearch::StartsWith(std::string_view name, const QString& prefix) {
@@ -94,16 +116,15 @@ int TNameSearch::Find(const QString& prefix, int begin, int end) const {
   }
   const std::uint64_t mask = ~std::uint64_t{0} << (KeyBits - ClassBits * keyed);
 
-  if (FKeys.empty()) MakeKeys();
-  if (FKeys.size() != static_cast<std::size_t>(FCount)) {
-    // No memory for the keys: the names themselves, more slowly.
-    for (int n = begin; n < end; ++n)
-      if (StartsWith(FNameAt(n), prefix)) return n;
-    return -1;
-  }
-  for (int n = begin; n < end; ++n)
-    if ((FKeys[static_cast<std::size_t>(n)] & mask) == wanted &&
-        (keyed == prefix.size() || StartsWith(FNameAt(n), prefix)))
-      return n;
+  const auto found = [&](int n, std::uint64_t key) {
+    return (key & mask) == wanted && (keyed == prefix.size() || StartsWith(FNameAt(n), prefix));
+  };
+  // The keys where they are made, and beyond them the keys' part of each
+  // name, made there and then and kept nowhere.
+  const int keysEnd = std::clamp(Keyed(), begin, end);
+  for (int n = begin; n < keysEnd; ++n)
+    if (found(n, FKeys[static_cast<std::size_t>(n)])) return n;
+  for (int n = keysEnd; n < end; ++n)
+    if (found(n, KeyOf(FNameAt(n)))) return n;
   return -1;
 }
