@@ -42,11 +42,12 @@ std::vector<TCellPlace> ButtonPlaces(const TCommButtonMenu& menu, int button) {
   for (int p = 0; p < menu.PageCount(); ++p) {
     std::int16_t cells[SlotsPerPage];
     std::memcpy(cells, menu.Pages(p).Cells, sizeof cells);
-    // Most pages do not hold the button: all their slots are compared at
-    // once, without a branch, before the places are looked for.
-    bool held = false;
-    for (const std::int16_t cell : cells) held |= cell == value;
-    if (!held) continue;
+    // Most pages do not hold the button: the slots that hold it are counted
+    // without a branch (a sum the compiler vectorizes), before the places
+    // are looked for.
+    int held = 0;
+    for (const std::int16_t cell : cells) held += cell == value;
+    if (held == 0) continue;
     for (int i = 0; i < SlotsPerPage; ++i)
       if (cells[i] == value) places.push_back({p, i / SlotsPerVariant, i % SlotsPerVariant / SlotCount, i % SlotCount});
   }
