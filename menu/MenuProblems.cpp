@@ -20,19 +20,26 @@ std::vector<TMenuProblem> TMenuProblems::PageProblems(const TCommButtonMenu& men
   for (int variant = 0; variant < VariantCount; ++variant) {
     std::int16_t slots[SlotsPerVariant];
     std::memcpy(slots, record.Cells[variant], sizeof slots);
+    // The buttons met so far in the variant, each with its first slot.
+    std::int16_t met[SlotsPerVariant];
+    int metAt[SlotsPerVariant], metCount = 0;
     for (int i = 0; i < SlotsPerVariant; ++i) {
-      const int value = slots[i];
+      const std::int16_t value = slots[i];
+      if (value == 0) continue;
       const int cell = i / SlotCount, slot = i % SlotCount;
       if (value < 0 || value > FButtonCount) {
         problems.push_back({TKind::CellButton, page, value, variant, cell, slot});
         continue;
       }
-      if (value == 0) continue;
-      int first = 0;
-      while (slots[first] != value) ++first;
-      if (first < i)
+      int k = 0;
+      while (k < metCount && met[k] != value) ++k;
+      if (k < metCount) {
         problems.push_back(
-            {TKind::PlacedTwice, page, value, variant, cell, slot, first / SlotCount, first % SlotCount});
+            {TKind::PlacedTwice, page, value, variant, cell, slot, metAt[k] / SlotCount, metAt[k] % SlotCount});
+      } else {
+        met[metCount] = value;
+        metAt[metCount++] = i;
+      }
     }
   }
   return problems;
