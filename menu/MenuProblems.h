@@ -40,6 +40,9 @@ struct TMenuProblem {
   bool operator==(const TMenuProblem&) const = default;
 };
 
+// The problems of one menu, found by a whole check and then kept up to date
+// by the checks of the records that edits change, so that a list of them
+// can follow the edits of a menu of a million records.
 class TMenuProblems {
  public:
   // ImageIndex is checked against each of the sheets; against none when
