@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <ranges>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,8 +50,12 @@ std::vector<std::string> AttributeNames(int fd) {
   const ssize_t size = ::flistxattr(fd, list.data(), list.size());
   list.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
   std::vector<std::string> names;
-  for (const auto name : std::views::split(list, '\0'))
-    if (!name.empty()) names.emplace_back(name.begin(), name.end());
+  // Each name ends in a NUL.
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find('\0', at), list.size());
+    if (end > at) names.emplace_back(list, at, end - at);
+    at = end + 1;
+  }
   return names;
 }
 
@@ -62,7 +65,7 @@ std::vector<std::string> AttributeNames(int fd) {
 void CopyAttributes(int oldFd, int newFd) {
   const std::vector<std::string> names = AttributeNames(oldFd);
   for (const std::string& name : AttributeNames(newFd))
-    if (std::ranges::find(names, name) == names.end()) ::fremovexattr(newFd, name.c_str());
+    if (std::find(names.begin(), names.end(), name) == names.end()) ::fremovexattr(newFd, name.c_str());
   std::string value(XATTR_SIZE_MAX, '\0');
   for (const std::string& name : names) {
     const ssize_t size = ::fgetxattr(oldFd, name.c_str(), value.data(), value.size());

@@ -1,5 +1,7 @@
-// The user's state folder for this program, where what a run must keep
-// outside the game folder lies (the recovery journal, recovery files).
+// The user's folders for this program outside the game folder: the state
+// folder, where what a run must keep lies (the recovery journal, recovery
+// files), and the cache folder, where what can be made again lies (the icons
+// cut from the icon sheets).
 #pragma once
 
 #include <filesystem>
@@ -8,6 +10,10 @@
 // "<home>/.local/state/tavrin" with the home of $HOME or of the user's
 // account; empty when there is no home either. The folder is not made here.
 std::filesystem::path UserStateDir();
+
+// The same for the cache folder: "$XDG_CACHE_HOME/tavrin", else
+// "<home>/.cache/tavrin".
+std::filesystem::path UserCacheDir();
 
 // Makes the folder and those above it where missing, the folder itself only
 // for the user (mode 0700). A failure shows when a file is made in it.

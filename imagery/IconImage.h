@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 constexpr int IconSize = 41;
@@ -25,7 +26,14 @@ class TPngImageList {
     FImages.push_back(image);
     return Count() - 1;
   }
-  void Reserve(int count) { FImages.reserve(static_cast<std::size_t>(count)); }
+  // Appends the images in their order, taking their memory when the list is
+  // empty.
+  void Append(std::vector<TIconImage>&& images) {
+    if (FImages.empty())
+      FImages = std::move(images);
+    else
+      FImages.insert(FImages.end(), images.begin(), images.end());
+  }
   int Count() const { return static_cast<int>(FImages.size()); }
   bool Has(int index) const { return index >= 0 && index < Count(); }
   // The image at an index; an index the list does not hold throws

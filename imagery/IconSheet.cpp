@@ -11,6 +11,7 @@
 #include "FileHandle.h"
 #include "FileReadBuf.h"
 #include "GameFolder.h"
+#include "IconCache.h"
 #include "Interruption.h"
 
 namespace {
@@ -37,12 +38,6 @@ namespace {
 struct TSpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
-
-std::string FullPath(const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(file, error);
-  return (error ? file : full).string();
-}
 
 // The decoder's reads, from the sheet's stream buffer. Nothing may be
 // thrown through the decoder: a failed read is its stream error.
@@ -134,25 +129,32 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
   return sheet;
 }
 
-TIconSheet ReadIconSheet(const std::filesystem::path& file) {
-  const TFileHandle handle = OpenRegularFile(file);
+std::string SheetName(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file, error);
+  return (error ? file : full).string();
+}
+
+TFileHandle OpenIconSheet(const std::filesystem::path& file) {
+  TFileHandle handle = OpenRegularFile(file);
   if (!handle) {
     const int error = errno;
-    throw EImageError(TImageErrorCode::CannotOpenFile, FullPath(file), {}, SystemReason(error));
+    throw EImageError(TImageErrorCode::CannotOpenFile, SheetName(file), {}, SystemReason(error));
   }
+  return handle;
+}
+
+TIconSheet ReadIconSheet(const std::filesystem::path& file) {
+  const TFileHandle handle = OpenIconSheet(file);
   TFileReadBuf buf(handle.Get());
-  return ReadIconSheet(buf, FullPath(file));
+  return ReadIconSheet(buf, SheetName(file));
 }
 
 int SheetImageCount(const std::filesystem::path& file) {
-  const TFileHandle handle = OpenRegularFile(file);
-  if (!handle) {
-    const int error = errno;
-    throw EImageError(TImageErrorCode::CannotOpenFile, FullPath(file), {}, SystemReason(error));
-  }
+  const TFileHandle handle = OpenIconSheet(file);
   TFileReadBuf buf(handle.Get());
   spng_ihdr ihdr;
-  OpenDecoder(buf, FullPath(file), ihdr);
+  OpenDecoder(buf, SheetName(file), ihdr);
   return SheetColumns * static_cast<int>(ihdr.height / IconSize);
 }
 
@@ -174,16 +176,25 @@ TIconImage CutIcon(const TIconSheet& sheet, int column, int band) {
   return icon;
 }
 
-void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list) {
-  const TIconSheet sheet = ReadIconSheet(file);
-  list.Reserve(list.Count() + SheetColumns * sheet.Bands);
+std::vector<TIconImage> CutIcons(const TIconSheet& sheet) {
+  std::vector<TIconImage> icons;
+  icons.reserve(static_cast<std::size_t>(SheetColumns * sheet.Bands));
   for (int column = 0; column < SheetColumns; ++column)
-    for (int band = 0; band < sheet.Bands; ++band) list.Add(CutIcon(sheet, column, band));
+    for (int band = 0; band < sheet.Bands; ++band) icons.push_back(CutIcon(sheet, column, band));
+  return icons;
 }
 
-void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus) {
+void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list) {
+  list.Append(CutIcons(ReadIconSheet(file)));
+}
+
+void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus,
+                    TIconCache* cache) {
   const TGameFolder game(appDir);
-  LoadIconSheet(game.IconSheet(TSheet::American), amer);
-  LoadIconSheet(game.IconSheet(TSheet::Arabian), arab);
-  LoadIconSheet(game.IconSheet(TSheet::Russian), rus);
+  for (auto [sheet, list] : {std::pair{TSheet::American, &amer}, {TSheet::Arabian, &arab}, {TSheet::Russian, &rus}}) {
+    if (cache)
+      cache->Load(game.IconSheet(sheet), *list);
+    else
+      LoadIconSheet(game.IconSheet(sheet), *list);
+  }
 }

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "DetailedError.h"
+#include "FileHandle.h"
 #include "IconImage.h"
+
+class TIconCache;
 
 constexpr int SheetColumns = 2;
 // The first sheet pixel of a cut column.
@@ -69,6 +72,14 @@ TIconSheet ReadIconSheet(const std::filesystem::path& file);
 // as the decoding needs.
 TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name);
 
+// Opens the sheet file for reading: a regular file only. Throws EImageError
+// "Cannot open file %s" with the full path, the system's reason in the
+// detail.
+TFileHandle OpenIconSheet(const std::filesystem::path& file);
+
+// The sheet file's path as the messages name it: absolute, its links kept.
+std::string SheetName(const std::filesystem::path& file);
+
 // The number of icon images that the sheet file yields, 2 * (height div
 // 41), from its PNG header alone: nothing of the image is decoded. Throws
 // EImageError as ReadIconSheet does for a file that cannot be opened or
@@ -79,12 +90,18 @@ int SheetImageCount(const std::filesystem::path& file);
 // exactly. Other arguments throw std::out_of_range.
 TIconImage CutIcon(const TIconSheet& sheet, int column, int band);
 
+// All icons of the sheet, column by column: the icon of column c, band r at
+// index c * Bands + r.
+std::vector<TIconImage> CutIcons(const TIconSheet& sheet);
+
 // Decodes a sheet and appends its icons column by column: the icon of column
 // c, band r gets index Count() + c * Bands + r. On an error nothing of this
 // sheet is appended.
 void LoadIconSheet(const std::filesystem::path& file, TPngImageList& list);
 
 // The three sheets "interface/SGUI/{Amer,Arab,Rus}/buttons.png" under appDir,
-// in this order, into the three lists. An error ends the loading at once; the
-// lists keep the images of the sheets loaded before it.
-void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus);
+// in this order, into the three lists, each by LoadIconSheet or, with a
+// cache, by its Load, which gives the same icons. An error ends the loading
+// at once; the lists keep the images of the sheets loaded before it.
+void LoadIconSheets(const std::filesystem::path& appDir, TPngImageList& amer, TPngImageList& arab, TPngImageList& rus,
+                    TIconCache* cache = nullptr);

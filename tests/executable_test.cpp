@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -292,8 +293,9 @@ class Executable : public ::testing::Test {
     // here; the unprivileged runs may write it too.
     fs::permissions(state_.Path(), fs::perms::all);
     setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
-    // And its settings (the folders opened last).
+    // And its settings (the folders opened last), and its cache.
     setenv("XDG_CONFIG_HOME", (state_ / "config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", CacheHome().c_str(), 1);
   }
   // An editor that a failed check left running is ended.
   void TearDown() override {
@@ -301,6 +303,7 @@ class Executable : public ::testing::Test {
   }
 
   fs::path Interface() const { return game_ / "interface"; }
+  fs::path CacheHome() const { return state_ / "cache"; }
   fs::path MenuFile() const { return Interface() / "CommButtons.dat"; }
   fs::path Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
   // What the editor last waited for wrote to its standard error.
@@ -638,6 +641,41 @@ TEST(RunScript, ChecksTheDisplayFirst) {
     }
   }
   close(listening);
+}
+
+// The first run leaves the icon cache of the three sheets, complete before
+// its end; the next run reads it and writes nothing there. A cache folder
+// that cannot be made changes nothing of a run.
+TEST_F(Executable, IconCacheIsWrittenOnceWhereItCanBe) {
+  // The cache folder's names and inodes.
+  auto cache = [&] {
+    std::map<std::string, ino_t> files;
+    if (fs::is_directory(CacheHome() / "tavrin"))
+      for (const auto& entry : fs::directory_iterator(CacheHome() / "tavrin")) {
+        struct stat info {};
+        stat(entry.path().c_str(), &info);
+        files[entry.path().filename().string()] = info.st_ino;
+      }
+    return files;
+  };
+  auto run = [&](const Options& options) {
+    fs::remove(MenuFile());
+    const int status = RunUntil(SIGTERM, options, true);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+    EXPECT_EQ(fs::file_size(MenuFile()), 41503u);
+  };
+  run({});
+  const std::map<std::string, ino_t> first = cache();
+  EXPECT_EQ(first.size(), 3u);
+  for (const auto& [name, inode] : first) EXPECT_TRUE(name.starts_with("icons-")) << name;
+  run({});
+  EXPECT_EQ(cache(), first);
+
+  fs::remove_all(CacheHome());
+  test::WriteFile(dir_ / "file", "a file");
+  run({.env = {"XDG_CACHE_HOME=" + (dir_ / "file").string()}});
+  EXPECT_EQ(test::ReadFile(dir_ / "file"), "a file");
 }
 
 TEST_F(Executable, UneditedFileIsRewrittenByteForByte) {

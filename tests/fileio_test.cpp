@@ -1,9 +1,10 @@
 // The file services under every library: the regular-file open and the
 // reasons it keeps, the save that replaces its target only when complete,
-// and finding the program's own file without /proc.
+// finding the program's own file without /proc, and the user's folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <ranges>
 #include <string>
@@ -27,6 +29,7 @@
 #include "FileWriteBuf.h"
 #include "MenuBytes.h"
 #include "SaveFile.h"
+#include "StateFolder.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -525,4 +528,45 @@ TEST(ExecutablePath, FallsBackOnThePathTheProgramWasStartedAs) {
   fs::current_path(game);
   EXPECT_EQ(ExecutablePath(noLink, "tavrin", plain + "::"), game / "tavrin");
   fs::current_path(here);
+}
+
+// The user's folders follow their XDG variable when it holds an absolute
+// path, else lie under the home: $HOME, or the account's own without it.
+TEST(UserFolders, FollowTheirVariableOrTheHome) {
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  const fs::path accountHome = account->pw_dir;
+  const struct {
+    const char* what;
+    const char* set;   // the folder's variable; null: unset
+    const char* home;  // null: unset
+    fs::path stateDir, cacheDir;
+  } cases[] = {
+      {"an absolute variable", "/elsewhere/folder", "/home/user", "/elsewhere/folder/tavrin",
+       "/elsewhere/folder/tavrin"},
+      {"a relative variable counts for nothing", "folder", "/home/user", "/home/user/.local/state/tavrin",
+       "/home/user/.cache/tavrin"},
+      {"an empty variable", "", "/home/user", "/home/user/.local/state/tavrin", "/home/user/.cache/tavrin"},
+      {"no variable", nullptr, "/home/user", "/home/user/.local/state/tavrin", "/home/user/.cache/tavrin"},
+      {"no variable and no HOME", nullptr, nullptr, accountHome / ".local/state/tavrin", accountHome / ".cache/tavrin"},
+  };
+  const std::vector<std::string> names = {"XDG_STATE_HOME", "XDG_CACHE_HOME", "HOME"};
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const std::string& name : names)
+    saved[name] = std::getenv(name.c_str()) ? std::optional<std::string>(std::getenv(name.c_str())) : std::nullopt;
+  auto put = [](const std::string& name, const char* value) {
+    if (value)
+      ::setenv(name.c_str(), value, 1);
+    else
+      ::unsetenv(name.c_str());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("XDG_STATE_HOME", c.set);
+    put("XDG_CACHE_HOME", c.set);
+    put("HOME", c.home);
+    EXPECT_EQ(UserStateDir(), c.stateDir);
+    EXPECT_EQ(UserCacheDir(), c.cacheDir);
+  }
+  for (const auto& [name, value] : saved) put(name, value ? value->c_str() : nullptr);
 }

@@ -3,9 +3,13 @@
 // of the start-up, and so it runs beside the toolkit's own start and the
 // window's creation. The window takes the images at the step where it would
 // cut the sheets itself, and the errors come out there, in the same order
-// as before: those of the menu first, then those of the sheets.
+// as before: those of the menu first, then those of the sheets. The sheets
+// go through the icon cache (IconCache.h); the thread writes the cache files
+// of the sheets it decoded once the images are taken, so that nothing of
+// the start-up waits for them.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <future>
 
@@ -13,11 +17,12 @@
 
 class TIconPreload {
  public:
-  // Begins cutting the sheets under appDir (LoadIconSheets).
-  explicit TIconPreload(std::filesystem::path appDir);
+  // Begins cutting the sheets under appDir (LoadIconSheets) through the
+  // cache in cacheDir; an empty cacheDir decodes every sheet.
+  TIconPreload(std::filesystem::path appDir, std::filesystem::path cacheDir);
   TIconPreload(const TIconPreload&) = delete;
   TIconPreload& operator=(const TIconPreload&) = delete;
-  // Waits for the thread, when nothing took its images.
+  // Waits for the thread, unless Thread handed it over.
   ~TIconPreload() = default;
 
   const std::filesystem::path& AppDir() const { return FAppDir; }
@@ -27,8 +32,18 @@ class TIconPreload {
   // on to the caller. Once only.
   void Take(TPngImageList& amer, TPngImageList& arab, TPngImageList& rus);
 
+  // Hands the thread over: the caller's future waits for its end, the cache
+  // written, and the preload may go as soon as the images are taken. Once
+  // only.
+  std::future<void> Thread() { return std::move(FThread); }
+
  private:
+  struct TImages {
+    TPngImageList Amer, Arab, Rus;
+    std::exception_ptr Error;
+  };
+
   std::filesystem::path FAppDir;
-  TPngImageList FAmer, FArab, FRus;
-  std::future<void> FDone;  // last: the thread ends before the lists go
+  std::future<TImages> FImages;
+  std::future<void> FThread;
 };

@@ -2,6 +2,7 @@
 // folder, every path comes from the folder the editor was started from.
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "Application.h"
@@ -10,6 +11,7 @@
 #include "IconPreload.h"
 #include "OpenFileLimit.h"
 #include "ProgramEntry.h"
+#include "StateFolder.h"
 
 namespace {
 
@@ -43,8 +45,10 @@ int main(int argc, char** argv) {
     return line.ExitStatus();
   }
   // The icon sheets are cut while the toolkit starts; never where the
-  // program's folder is unknown.
-  auto icons = line.GameDir.empty() ? nullptr : std::make_unique<TIconPreload>(line.GameDir);
+  // program's folder is unknown. Their thread may still write the icon
+  // cache after the window took the images: it is waited for at the end.
+  auto icons = line.GameDir.empty() ? nullptr : std::make_unique<TIconPreload>(line.GameDir, UserCacheDir());
+  const std::future<void> iconThread = icons ? icons->Thread() : std::future<void>();
   std::string command = argc > 0 ? argv[0] : "tavrin";
   for (int i = 1; i < argc; ++i) (command += ' ') += argv[i];
   TDisplayOpening opening(command);
