@@ -1,5 +1,5 @@
-// Menu file bytes for the tests: counts, filler records and the store saved
-// to memory.
+// Menu file bytes for the tests: counts, filler records, the store saved
+// to memory, and a store of empty records to fill.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,15 @@ inline std::string Save(const TCommButtonMenu& menu) {
   std::ostringstream out;
   menu.SaveToStream(out);
   return out.str();
+}
+
+// A store of the given counts whose records are all zero: no names, no
+// references, empty cells.
+inline TCommButtonMenu ZeroMenu(int pages, int buttons) {
+  TCommButtonMenu menu;
+  menu.Assign(TRecords<TCommPage>(static_cast<std::size_t>(pages), TCommPage{}),
+              TRecords<TCommButton>(static_cast<std::size_t>(buttons), TCommButton{}));
+  return menu;
 }
 
 }  // namespace test

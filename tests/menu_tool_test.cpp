@@ -217,8 +217,8 @@ TEST_F(MenuTool, ApplyRefusesAMenuFileOpenInTheEditor) {
       if (::chdir(dir_.Path().c_str()) != 0) ::_exit(126);
     });
     EXPECT_EQ(refused.Status, 1);
-    EXPECT_EQ(refused.Err, "tavrin-menu: CommButtons.dat is open in the editor (process " +
-                               std::to_string(::getpid()) + "); close it first, or give --force\n");
+    EXPECT_EQ(refused.Err, "tavrin-menu: CommButtons.dat is open in the editor (process " + std::to_string(::getpid()) +
+                               "); close it first, or give --force\n");
     EXPECT_EQ(test::ReadFile(menu), before);
     const TRun forced = Tool({"apply", "--force", text, menu});
     EXPECT_EQ(forced.Status, 0) << forced.Err;
@@ -361,4 +361,73 @@ TEST_F(MenuTool, CheckListsEachBrokenReference) {
     EXPECT_EQ(run.Out, c.out);
     EXPECT_EQ(run.Err, "");
   }
+}
+
+// A page variant holding one button twice is a problem beside the others.
+TEST_F(MenuTool, CheckListsAButtonPlacedTwiceInOneVariant) {
+  TCommButtonMenu menu = test::ZeroMenu(2, 3);
+  menu.Pages(0).Cells[2][1][0] = 3;
+  menu.Pages(0).Cells[2][6][1] = 3;
+  menu.Pages(1).Cells[0][0][0] = 7;
+  menu.Buttons(1).NextPage = 5;
+  const TRun run = Tool({"check", Write("twice.dat", test::Save(menu))});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out,
+            "page 1 Arabian cell 6 slot 1: button 3 is also in cell 1 slot 0\n"
+            "page 2 Nature cell 0 slot 0: button 7 is outside 0..3\n"
+            "button 2 NextPage: page 5 is outside 0..2\n");
+  EXPECT_EQ(run.Err, "");
+}
+
+// A button given by number or by name (UTF-8 on the command line, Windows-
+// 1252 in the file): a line per place, status 0; none, status 1; a button
+// that is not there or a name of several, one line and status 2.
+TEST_F(MenuTool, UsesListsThePlacesOfAButton) {
+  TCommButtonMenu menu = test::ZeroMenu(3, 6);
+  const char* names[] = {"Stop", "stop", "Move", "Build", "build", "\xC9lan"};
+  for (int i = 0; i < 6; ++i) menu.Buttons(i).Name.Assign(names[i]);
+  menu.Pages(0).Cells[0][4][0] = 1;
+  menu.Pages(2).Cells[1][0][1] = 1;
+  menu.Pages(2).Cells[3][8][1] = 1;
+  menu.Pages(1).Cells[2][3][0] = 2;
+  menu.Pages(1).Cells[0][3][0] = 6;
+  const fs::path file = Write("CommButtons.dat", test::Save(menu));
+  const std::string stopPlaces =
+      "page 1 Nature cell 4 slot 0\n"
+      "page 3 American cell 0 slot 1\n"
+      "page 3 Russian cell 8 slot 1\n";
+  const std::string help = " (see tavrin-menu --help)\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"1"}, 0, stopPlaces, ""},
+      {{"Stop"}, 0, stopPlaces, ""},
+      {{"stop"}, 0, "page 2 Arabian cell 3 slot 0\n", ""},
+      {{"STOP"}, 2, "", "tavrin-menu: \"STOP\" names several buttons: 1 \"Stop\", 2 \"stop\"\n"},
+      {{"\xC3\xA9LAN"}, 0, "page 2 Nature cell 3 slot 0\n", ""},
+      {{"Build"}, 1, "", ""},
+      {{"3"}, 1, "", ""},
+      {{"BUILD"}, 2, "", "tavrin-menu: \"BUILD\" names several buttons: 4 \"Build\", 5 \"build\"\n"},
+      {{"Halt"}, 2, "", "tavrin-menu: no button is named \"Halt\"\n"},
+      {{"\xE2\x82\xAC\xE2\x86\x92"}, 2, "", "tavrin-menu: no button is named \"\xE2\x82\xAC\xE2\x86\x92\"\n"},
+      {{"0"}, 2, "", "tavrin-menu: button 0 is outside 1..6\n"},
+      {{"7"}, 2, "", "tavrin-menu: button 7 is outside 1..6\n"},
+      {{"99999999999999999999"}, 2, "", "tavrin-menu: button 99999999999999999999 is outside 1..6\n"},
+      {{}, 2, "", "tavrin-menu: uses takes MENU_FILE BUTTON" + help},
+      {{"1", "2"}, 2, "", "tavrin-menu: uses takes MENU_FILE BUTTON" + help},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"uses", file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(args.size() > 2 ? args[2] : "no button");
+    const TRun run = Tool(args);
+    EXPECT_EQ(run.Status, c.status);
+    EXPECT_EQ(run.Out, c.out);
+    EXPECT_EQ(run.Err, c.err);
+  }
+  const TRun missing = Tool({"uses", Path("missing.dat"), "1"});
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Err, "tavrin-menu: Cannot open file " + Path("missing.dat").string() + "\n");
 }

@@ -1,10 +1,12 @@
 // tavrin-menu: the command-panel menu file as text that version control can
-// show in a diff, the text written back into a menu file, and a check of the
-// menu's references. No window toolkit: it runs without a display.
+// show in a diff, the text written back into a menu file, a check of the
+// menu's references and where a button is used. No window toolkit: it runs
+// without a display.
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -16,15 +18,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "CheckMenu.h"
+#include "AnsiCodec.h"
 #include "CommPanelButtons.h"
 #include "FileWriteBuf.h"
 #include "IconSheet.h"
 #include "MenuLock.h"
+#include "MenuProblems.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
+#include "MenuUses.h"
 #include "SaveFile.h"
 
 namespace fs = std::filesystem;
@@ -35,6 +40,7 @@ constexpr char Help[] = R"(Usage:
   tavrin-menu dump MENU_FILE [TEXT_FILE]
   tavrin-menu apply [--force] TEXT_FILE MENU_FILE
   tavrin-menu check MENU_FILE [--game FOLDER]
+  tavrin-menu uses MENU_FILE BUTTON
   tavrin-menu --help | --version
 
 dump   writes the menu file (CommButtons.dat) as UTF-8 text, to TEXT_FILE or
@@ -48,14 +54,20 @@ apply  writes the menu file from such a text, replacing it only once it is
        that is not that button's name is a warning. While the editor has the
        menu file open, apply refuses (exit status 1), unless --force is
        given; the editor then finds the file changed when it saves.
-check  lists each cell value outside 0..button count, Parent or NextPage
-       outside 0..page count, and name length byte above 50; with --game,
-       each ImageIndex past the images of the game folder's icon sheets
+check  lists each cell value outside 0..button count, button placed a
+       second time in one variant of a page, Parent or NextPage outside
+       0..page count, and name length byte above 50; with --game, each
+       ImageIndex past the images of the game folder's icon sheets
        (interface/SGUI/{Amer,Arab,Rus}/buttons.png).
+uses   lists each place (page, variant, cell and slot) that holds the
+       button, given by its number or by its name: the button named exactly
+       so, else the one so named ignoring case.
 
-Exit status: 0 done (check: no problem), 1 check found problems or apply
-found the menu file open in the editor, 2 usage
-error, a file that cannot be read or written, or text that does not parse.
+Exit status: 0 done (check: no problem; uses: the button is placed), 1 check
+found problems, uses found the button nowhere, or apply found the menu file
+open in the editor, 2 usage error, a file that cannot be read or written,
+text that does not parse, or a button that is not there or whose name is
+that of several.
 )";
 
 constexpr char Program[] = "tavrin-menu";
@@ -186,7 +198,53 @@ int Check(const std::vector<std::string>& args, std::ostream& out) {
   }
   if (files.size() != 1) throw EUsage("check takes MENU_FILE [--game FOLDER]");
   const TCommButtonMenu menu = LoadMenu(files[0]);
-  return CheckMenu(menu, sheets, out) == 0 ? 0 : 1;
+  TMenuProblems problems(std::move(sheets));
+  problems.CheckAll(menu);
+  problems.Write(out);
+  return problems.Count() == 0 ? 0 : 1;
+}
+
+// A button name as the text form shows it: UTF-8, in quotes.
+std::string Quoted(std::string_view name) {
+  std::string text = "\"";
+  for (const char c : name) text += TAnsiCodec::Windows1252().Decode(static_cast<std::uint8_t>(c));
+  return text + '"';
+}
+
+// The number of the button given on the command line: a number, or a name
+// in UTF-8.
+int ButtonArgument(const TCommButtonMenu& menu, const std::string& arg) {
+  if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos) {
+    const int button = arg.size() > 9 ? 0 : std::stoi(arg);
+    if (button < 1 || button > menu.ButtonCount())
+      throw std::runtime_error("button " + arg + " is outside 1.." + std::to_string(menu.ButtonCount()));
+    return button;
+  }
+  // The name's 8-bit form; a character the code page lacks names no button.
+  std::string name;
+  for (std::string_view rest = arg; !rest.empty();) {
+    const TAnsiCodec::TEncoded encoded = TAnsiCodec::Windows1252().Encode(rest);
+    if (encoded.Length == 0) throw std::runtime_error("no button is named \"" + arg + '"');
+    name += static_cast<char>(encoded.Byte);
+    rest.remove_prefix(encoded.Length);
+  }
+  const std::vector<int> named = ButtonsNamed(menu, name);
+  if (named.empty()) throw std::runtime_error("no button is named \"" + arg + '"');
+  if (named.size() > 1) {
+    std::string list;
+    for (const int button : named)
+      list += (list.empty() ? "" : ", ") + std::to_string(button) + ' ' + Quoted(menu.Buttons(button - 1).Name.Text());
+    throw std::runtime_error("\"" + arg + "\" names several buttons: " + list);
+  }
+  return named.front();
+}
+
+int Uses(const std::vector<std::string>& args, std::ostream& out) {
+  if (args.size() != 2) throw EUsage("uses takes MENU_FILE BUTTON");
+  const TCommButtonMenu menu = LoadMenu(args[0]);
+  const std::vector<TCellPlace> places = ButtonPlaces(menu, ButtonArgument(menu, args[1]));
+  for (const TCellPlace& place : places) out << place << '\n';
+  return places.empty() ? 1 : 0;
 }
 
 // Runs the command; what it prints goes to out.
@@ -207,6 +265,7 @@ int Run(int argc, char** argv, std::ostream& out) {
   if (command == "dump") return Dump(args, out);
   if (command == "apply") return Apply(args);
   if (command == "check") return Check(args, out);
+  if (command == "uses") return Uses(args, out);
   throw EUsage("unknown command \"" + command + "\"");
 }
 
