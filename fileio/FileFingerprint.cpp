@@ -11,6 +11,27 @@
 #include "FileHandle.h"
 #include "FileLocation.h"
 
+namespace {
+
+// The fingerprint of what fd holds, read from its start; nothing when it
+// cannot be read.
+std::optional<TFileFingerprint> FingerprintOf(int fd) {
+  constexpr std::size_t ChunkSize = 1 << 16;
+  const auto chunk = std::make_unique<char[]>(ChunkSize);
+  TFileFingerprint fingerprint;
+  fingerprint.Add(nullptr, 0);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk.get(), ChunkSize, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return fingerprint;
+    fingerprint.Add(chunk.get(), static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+}  // namespace
+
 void TFileFingerprint::Add(const void* data, std::size_t size) {
   Exists = true;
   if (size == 0) return;  // zlib takes a null buffer for a reset
@@ -35,21 +56,6 @@ std::optional<TFileStamp> StampOfFile(const std::filesystem::path& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return StampOf(info);
-}
-
-std::optional<TFileFingerprint> FingerprintOf(int fd) {
-  constexpr std::size_t ChunkSize = 1 << 16;
-  const auto chunk = std::make_unique<char[]>(ChunkSize);
-  TFileFingerprint fingerprint;
-  fingerprint.Add(nullptr, 0);
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, chunk.get(), ChunkSize, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return fingerprint;
-    fingerprint.Add(chunk.get(), static_cast<std::size_t>(n));
-    at += n;
-  }
 }
 
 std::optional<TFileFingerprint> FingerprintOfFile(const std::filesystem::path& path) {

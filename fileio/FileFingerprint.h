@@ -46,10 +46,7 @@ std::optional<TFileStamp> StampOf(int fd);
 // it cannot be examined.
 std::optional<TFileStamp> StampOfFile(const std::filesystem::path& path);
 
-// The fingerprint of what fd holds, read from its start (the file's offset
-// is moved); nothing when it cannot be read.
-std::optional<TFileFingerprint> FingerprintOf(int fd);
-// The same for the file at path, links followed, with its stamp: where no
+// The fingerprint of the file at path, links followed, with its stamp: where no
 // file is (nothing, or a folder or a pipe) Exists is false; nothing when the
 // path cannot be examined or the file cannot be read.
 std::optional<TFileFingerprint> FingerprintOfFile(const std::filesystem::path& path);
