@@ -425,6 +425,21 @@ class Executable : public ::testing::Test {
     Await(pid, "waits in a message loop", [=] { return WaitsInALoop(pid); });
   }
 
+  // Ends the editor with SIGTERM once it handles the signal; its exit status.
+  int Terminate(pid_t pid) {
+    AwaitHandler(pid, SIGTERM);
+    kill(pid, SIGTERM);
+    return Wait(pid);
+  }
+
+  // Waits for the editor's window whose caption matches and answers it with
+  // the Return key: a box's default.
+  static void AnswerWithReturn(const XServer& x, pid_t pid, const std::string& caption = "Tavrin") {
+    const std::string box = x.WindowOf(pid, caption);
+    ASSERT_FALSE(box.empty());
+    x.XDo("windowfocus --sync " + box + " key Return");
+  }
+
   // Waits for the end, reading the standard error, and returns the exit
   // status; -2 when the editor does not end in time (it is then killed).
   int Wait(pid_t pid, std::chrono::seconds time = HangBound) {
@@ -1103,9 +1118,7 @@ TEST_F(Executable, MenuFileReplacedOnDiskIsNeverOverwritten) {
     const std::vector<TCellEdit> edits = Journalled();
     test::WriteFile(Interface() / "theirs", theirs);
     fs::rename(Interface() / "theirs", MenuFile());
-    AwaitHandler(pid, SIGTERM);
-    kill(pid, SIGTERM);
-    const int status = Wait(pid);
+    const int status = Terminate(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), edited ? 1 : 0) << Errors();
     EXPECT_EQ(test::ReadFile(MenuFile()), theirs);
@@ -1155,9 +1168,7 @@ TEST_F(Executable, FailedSaveAfterASignalLeavesARecoveryFile) {
     ASSERT_GT(pid, 0);
     Edit(x, pid, {{1, Cell4.first, Cell4.second}, {2, Cell8.first, Cell8.second}});
     const std::vector<TCellEdit> edits = Journalled();
-    AwaitHandler(pid, SIGTERM);
-    kill(pid, SIGTERM);
-    const int status = Wait(pid);
+    const int status = Terminate(pid);
     fs::permissions(Interface(), fs::perms(0755));
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -1207,15 +1218,11 @@ TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
 
   pid = Start({.display = x.Display()});
   ASSERT_GT(pid, 0);
-  const std::string box = x.WindowOf(pid);
-  ASSERT_FALSE(box.empty());
-  x.XDo("windowfocus --sync " + box + " key Return");
+  ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, pid));
   // The box is answered once the main window shows (its caption starts with
   // the modified marker or a space, the box's with the title).
   ASSERT_FALSE(x.WindowOf(pid, "^[ *] Tavrin").empty());
-  AwaitHandler(pid, SIGTERM);
-  kill(pid, SIGTERM);
-  const int status = Wait(pid);
+  const int status = Terminate(pid);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(DefaultMenu(), edits));
@@ -1281,9 +1288,7 @@ TEST_F(Executable, SaveKeepsTheModeAndTheLink) {
     ASSERT_GT(pid, 0);
     Edit(x, pid, {{1, Cell4.first, Cell4.second}});
     const std::vector<TCellEdit> edits = Journalled();
-    AwaitHandler(pid, SIGTERM);
-    kill(pid, SIGTERM);
-    const int status = Wait(pid);
+    const int status = Terminate(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
     EXPECT_EQ(test::ReadFile(file), WithEdits(start, edits));
@@ -1347,9 +1352,7 @@ TEST_F(Executable, SecondEditorIsReadOnlyWhateverTheLockFileBeside) {
     if (c.during) c.during();
     const pid_t second = Start({.display = x.Display()});
     ASSERT_GT(second, 0);
-    const std::string box = x.WindowOf(second, "^Tavrin v");
-    ASSERT_FALSE(box.empty());
-    x.XDo("windowfocus --sync " + box + " key Return");
+    ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, second, "^Tavrin v"));
     const std::string window = x.WindowOf(second, "read-only");
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(x.XDo("getwindowname " + window), " (read-only) Tavrin v" TAVRIN_VERSION "\n");
@@ -1362,13 +1365,9 @@ TEST_F(Executable, SecondEditorIsReadOnlyWhateverTheLockFileBeside) {
     // The next start offers the first one's edits; Restore is the default.
     const pid_t third = Start({.display = x.Display()});
     ASSERT_GT(third, 0);
-    const std::string offer = x.WindowOf(third, "^Tavrin v");
-    ASSERT_FALSE(offer.empty());
-    x.XDo("windowfocus --sync " + offer + " key Return");
+    ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, third, "^Tavrin v"));
     ASSERT_FALSE(x.WindowOf(third, "^[ *] Tavrin").empty());
-    AwaitHandler(third, SIGTERM);
-    kill(third, SIGTERM);
-    const int status = Wait(third);
+    const int status = Terminate(third);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
     EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
@@ -1393,9 +1392,7 @@ TEST_F(Executable, MenuFileRemovedWhileRunningIsWrittenAgain) {
       if (edited) Edit(x, pid, {{1, Cell4.first, Cell4.second}});
       const std::vector<TCellEdit> edits = Journalled();
       fs::remove_all(folder ? Interface() : MenuFile());
-      AwaitHandler(pid, SIGTERM);
-      kill(pid, SIGTERM);
-      const int status = Wait(pid);
+      const int status = Terminate(pid);
       ASSERT_TRUE(WIFEXITED(status)) << status;
       EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
       EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, edits));
@@ -1447,9 +1444,7 @@ TEST_F(Executable, SignalDuringABoxOfTheSaveNowNamesTheCopy) {
     const std::string window = x.WindowOf(pid);
     x.XDo("windowfocus --sync " + window + " key ctrl+s");
     ASSERT_FALSE(x.WindowOf(pid, "^Tavrin v").empty()) << "the box of the save";
-    AwaitHandler(pid, SIGTERM);
-    kill(pid, SIGTERM);
-    const int status = Wait(pid);
+    const int status = Terminate(pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1) << Errors();
     const fs::path folder = c.changed ? Interface() : state_ / "tavrin";
