@@ -37,6 +37,23 @@ class TestWindowMenuFile : public test::TWindowTest {
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
   }
 
+  // After a save that found the menu file changed on disk: the file holds
+  // the run's menu or theirs, and a copy beside it holds the run's when the
+  // answer made one, named in the box told.
+  void CheckWhereMineWent(const std::string& mine, const std::string& theirs, bool mineInTheFile, bool mineInACopy,
+                          const BoxSeen& told) {
+    QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
+      if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
+    QCOMPARE(copies.size(), std::size_t{mineInACopy});
+    if (mineInACopy) {
+      QVERIFY(test::ReadFile(copies.front()) == mine);
+      QCOMPARE(told.text,
+               QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
+    }
+  }
+
  private slots:
   // The save at exit fails (a folder stands where the menu file goes) after
   // an edit: the box, over the window still shown, says why and offers
@@ -222,16 +239,8 @@ class TestWindowMenuFile : public test::TWindowTest {
     QVERIFY(box.text.contains(QStringLiteral("was changed by another program")));
     QVERIFY2(box.overTheWindow, "asked while the edits are still shown");
     QCOMPARE(box.defaultButton, QStringLiteral("Keep theirs, save mine as a copy"));
-    QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
-    std::vector<fs::path> copies;
-    for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
-      if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
-    QCOMPARE(copies.size(), std::size_t{mineInACopy});
-    if (mineInACopy) {
-      QVERIFY(test::ReadFile(copies.front()) == mine);
-      QCOMPARE(told.text,
-               QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
-    }
+    CheckWhereMineWent(mine, theirs, mineInTheFile, mineInACopy, told);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(!fs::exists(Journal()));
   }
 
@@ -385,16 +394,8 @@ class TestWindowMenuFile : public test::TWindowTest {
     const Answers given(answers);
     Keys(QKeySequence::Save);
     QTRY_COMPARE_WITH_TIMEOUT(given.Given(), answers.size(), HangBoundMs);
-    QVERIFY(test::ReadFile(MenuFile()) == (mineInTheFile ? mine : theirs));
-    std::vector<fs::path> copies;
-    for (const auto& entry : fs::directory_iterator(Dir() / "interface"))
-      if (entry.path().filename().string().starts_with("CommButtons.mine-")) copies.push_back(entry.path());
-    QCOMPARE(copies.size(), std::size_t{mineInACopy});
-    if (mineInACopy) {
-      QVERIFY(test::ReadFile(copies.front()) == mine);
-      QCOMPARE(told.text,
-               QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
-    }
+    CheckWhereMineWent(mine, theirs, mineInTheFile, mineInACopy, told);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(Caption(), ' ' + Title());
     QVERIFY(!fs::exists(Journal()));
   }
