@@ -9,9 +9,23 @@ void TCellHistory::Push(const TStep& step) {
   ++FDone;
 }
 
-const TCellHistory::TStep* TCellHistory::Undo() { return CanUndo() ? &FSteps[--FDone] : nullptr; }
+std::vector<TCellHistory::TStep> TCellHistory::Undo() {
+  std::vector<TStep> steps;
+  while (CanUndo()) {
+    steps.push_back(FSteps[--FDone]);
+    if (!(steps.back().Slots & Joined)) break;
+  }
+  return steps;
+}
 
-const TCellHistory::TStep* TCellHistory::Redo() { return CanRedo() ? &FSteps[FDone++] : nullptr; }
+std::vector<TCellHistory::TStep> TCellHistory::Redo() {
+  std::vector<TStep> steps;
+  while (CanRedo()) {
+    steps.push_back(FSteps[FDone++]);
+    if (FDone == FSteps.size() || !(FSteps[FDone].Slots & Joined)) break;
+  }
+  return steps;
+}
 
 void TCellHistory::FollowStore(bool edited) {
   if (!edited)

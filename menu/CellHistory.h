@@ -1,5 +1,6 @@
 // The undo history of the cell assignments: one step per assignment (a whole
-// cell emptied at once is one step), holding the numbers of its slots before
+// cell emptied at once is one step; several cells set at once are steps
+// joined into one that undo and redo take together), holding the numbers of its slots before
 // and after and nothing else, 16 bytes, so that the whole run's history can
 // be kept. (Qt's QUndoStack takes over 150 bytes a step, one command object
 // and its private part each.) The session applies the steps; the history
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "CommRecords.h"
 
@@ -20,19 +22,23 @@ class TCellHistory {
   using TValues = std::array<std::int16_t, SlotCount>;
   struct TStep {
     std::int32_t Page;
-    std::uint8_t Variant, Cell, Slots;  // Slots: bit s for slot s
+    std::uint8_t Variant, Cell, Slots;  // Slots: bit s for slot s, and Joined
     TValues Before, After;
   };
+  // The bit of Slots that makes a step part of the one before it.
+  static constexpr std::uint8_t Joined = 0x80;
 
   // A new step, done: the steps that were undone go, and with them a clean
-  // point that lay among them.
+  // point that lay among them. A step pushed with Joined set is undone and
+  // redone with the one before it.
   void Push(const TStep& step);
   bool CanUndo() const { return FDone > 0; }
   bool CanRedo() const { return FDone < FSteps.size(); }
-  // The step to undo or redo, counted as undone or redone; null when there
-  // is none.
-  const TStep* Undo();
-  const TStep* Redo();
+  // The steps to undo or redo, with those joined to them, in the order to
+  // apply them (an undo's last done first), counted as undone or redone;
+  // none when there is nothing to undo or redo.
+  std::vector<TStep> Undo();
+  std::vector<TStep> Redo();
 
   // Whether the steps done lead back to the clean point.
   bool AtCleanPoint() const { return FClean == FDone; }

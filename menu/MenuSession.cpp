@@ -112,40 +112,56 @@ TCellHistory::TValues TMenuSession::SlotsOf(int page, int variant, int cell) con
   return {p.Cells[variant][cell][0], p.Cells[variant][cell][1]};
 }
 
-void TMenuSession::Assign(const TCellEdit& edit) {
+void TMenuSession::Assign(const TCellEdit& edit) { Assign(std::vector<TCellEdit>{edit}); }
+
+void TMenuSession::Assign(const std::vector<TCellEdit>& edits) {
   if (!FMenu || ReadOnly()) return;
-  if (!edit.FitsIn(*FMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
-  TCellHistory::TValues after = SlotsOf(edit.Page, edit.Variant, edit.Cell);
-  after[static_cast<std::size_t>(edit.Slot)] = static_cast<std::int16_t>(edit.Button);
-  Push(edit.Page, edit.Variant, edit.Cell, 1u << edit.Slot, after);
+  for (const TCellEdit& edit : edits)
+    if (!edit.FitsIn(*FMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
+  std::vector<TCellHistory::TStep> steps;
+  for (const TCellEdit& edit : edits) {
+    // Each step's Before is the cell as the steps before it leave it.
+    TCellHistory::TValues before = SlotsOf(edit.Page, edit.Variant, edit.Cell);
+    for (const TCellHistory::TStep& step : steps)
+      if (step.Page == edit.Page && step.Variant == edit.Variant && step.Cell == edit.Cell) before = step.After;
+    TCellHistory::TValues after = before;
+    after[static_cast<std::size_t>(edit.Slot)] = static_cast<std::int16_t>(edit.Button);
+    TCellHistory::TStep step = Step(edit.Page, edit.Variant, edit.Cell, 1u << edit.Slot, after);
+    step.Before = before;
+    steps.push_back(step);
+  }
+  Push(std::move(steps));
 }
 
 void TMenuSession::ClearCell(int page, int variant, int cell) {
   if (!FMenu || ReadOnly()) return;
   if (!TCellEdit{page, variant, cell, 0, 0}.FitsIn(*FMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
-  Push(page, variant, cell, (1u << SlotCount) - 1, {});
+  Push({Step(page, variant, cell, (1u << SlotCount) - 1, {})});
 }
 
-void TMenuSession::Push(int page, int variant, int cell, unsigned slotMask, const TCellHistory::TValues& after) {
-  const TCellHistory::TStep step{page,
-                                 static_cast<std::uint8_t>(variant),
-                                 static_cast<std::uint8_t>(cell),
-                                 static_cast<std::uint8_t>(slotMask),
-                                 SlotsOf(page, variant, cell),
-                                 after};
-  FHistory.Push(step);
-  Apply(step, step.After);
+TCellHistory::TStep TMenuSession::Step(int page, int variant, int cell, unsigned slotMask,
+                                       const TCellHistory::TValues& after) const {
+  return {page,
+          static_cast<std::uint8_t>(variant),
+          static_cast<std::uint8_t>(cell),
+          static_cast<std::uint8_t>(slotMask),
+          SlotsOf(page, variant, cell),
+          after};
 }
 
-void TMenuSession::Undo() {
-  if (const TCellHistory::TStep* step = FHistory.Undo()) Apply(*step, step->Before);
+void TMenuSession::Push(std::vector<TCellHistory::TStep> steps) {
+  if (steps.empty()) return;
+  for (std::size_t i = 1; i < steps.size(); ++i) steps[i].Slots |= TCellHistory::Joined;
+  for (const TCellHistory::TStep& step : steps) FHistory.Push(step);
+  Apply(steps, false);
 }
 
-void TMenuSession::Redo() {
-  if (const TCellHistory::TStep* step = FHistory.Redo()) Apply(*step, step->After);
-}
+void TMenuSession::Undo() { Apply(FHistory.Undo(), true); }
 
-void TMenuSession::Apply(const TCellHistory::TStep& step, const TCellHistory::TValues& values) {
+void TMenuSession::Redo() { Apply(FHistory.Redo(), false); }
+
+void TMenuSession::Apply(const std::vector<TCellHistory::TStep>& steps, bool undone) {
+  if (steps.empty()) return;
   std::exception_ptr error;
   const auto guarded = [&error](auto&& f) {
     try {
@@ -154,12 +170,15 @@ void TMenuSession::Apply(const TCellHistory::TStep& step, const TCellHistory::TV
       if (!error) error = std::current_exception();
     }
   };
-  if (ShowPage) guarded([&] { ShowPage(step.Page); });
-  for (int slot = 0; slot < SlotCount; ++slot) {
-    if (!(step.Slots >> slot & 1u)) continue;
-    const TCellEdit edit{step.Page, step.Variant, step.Cell, slot, values[static_cast<std::size_t>(slot)]};
-    guarded([&] { EditCell(edit); });
-    if (CellChanged) guarded([&] { CellChanged(edit); });
+  if (ShowPage) guarded([&] { ShowPage(steps.front().Page); });
+  for (const TCellHistory::TStep& step : steps) {
+    const TCellHistory::TValues& values = undone ? step.Before : step.After;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+      if (!(step.Slots >> slot & 1u)) continue;
+      const TCellEdit edit{step.Page, step.Variant, step.Cell, slot, values[static_cast<std::size_t>(slot)]};
+      guarded([&] { EditCell(edit); });
+      if (CellChanged) guarded([&] { CellChanged(edit); });
+    }
   }
   // Back where the store was last read or written: nothing is unsaved.
   if (FHistory.AtCleanPoint() && FEdited) EditsUndone();

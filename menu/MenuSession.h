@@ -79,6 +79,10 @@ class TMenuSession {
   // step; one outside the store raises "Range check error".
   void Assign(const TCellEdit& edit);
   void ClearCell(int page, int variant, int cell);
+  // Several slots set as one step that undo and redo take whole, in order
+  // (a default cell or page restored); nothing when the list is empty. Each
+  // is checked before any is set.
+  void Assign(const std::vector<TCellEdit>& edits);
   // The last step undone, or the next redone; nothing where there is none.
   void Undo();
   void Redo();
@@ -147,10 +151,14 @@ class TMenuSession {
   void ForgetEdits();
   // The store holds again what the menu file held when last read or written.
   void EditsUndone();
-  void Push(int page, int variant, int cell, unsigned slotMask, const TCellHistory::TValues& after);
-  // The slots of the step's cell get the values; every slot is set also
-  // after an error, the first of which is raised at the end.
-  void Apply(const TCellHistory::TStep& step, const TCellHistory::TValues& values);
+  TCellHistory::TStep Step(int page, int variant, int cell, unsigned slotMask,
+                           const TCellHistory::TValues& after) const;
+  // The steps, done, as one step of the history.
+  void Push(std::vector<TCellHistory::TStep> steps);
+  // The slots of each step's cell get its values (After, or Before when
+  // undone); every slot is set also after an error, the first of which is
+  // raised at the end.
+  void Apply(const std::vector<TCellHistory::TStep>& steps, bool undone);
   TCellHistory::TValues SlotsOf(int page, int variant, int cell) const;
 
   TCommButtonMenu** FStoreName = nullptr;

@@ -446,6 +446,45 @@ TEST_F(MenuLifetime, EditsUndoneLeaveNothingUnsaved) {
   EXPECT_EQ(test::ReadFile(MenuFile()), theirs);
 }
 
+// Several slots set at once are one step: one undo takes them all back, the
+// same cell set twice included, and one redo sets them again; each is
+// journalled. A list with a slot outside the store sets none of them and
+// makes no step.
+TEST_F(MenuLifetime, SlotsSetTogetherAreOneStep) {
+  test::WriteFile(MenuFile(), Header(3, 5) + Noise(3 * 199 + 5 * 117, 6));
+  Start();
+  const auto samePages = [this](const TCommButtonMenu& other) {
+    for (int p = 0; p < 3; ++p)
+      if (std::memcmp(&Menu()->Pages(p), &other.Pages(p), sizeof(TCommPage)) != 0) return false;
+    return true;
+  };
+  session_.Assign({0, 0, 0, 0, 1});
+  const TCommButtonMenu before = *Menu();
+  const std::vector<TCellEdit> edits{{1, 2, 3, 0, 4}, {1, 2, 3, 1, 5}, {2, 0, 8, 1, 3}, {1, 2, 3, 0, 2}};
+  session_.Assign(edits);
+  EXPECT_EQ(+Menu()->Pages(1).Cells[2][3][0], 2);
+  EXPECT_EQ(+Menu()->Pages(1).Cells[2][3][1], 5);
+  EXPECT_EQ(+Menu()->Pages(2).Cells[0][8][1], 3);
+  const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(std::vector<TCellEdit>(journal->Edits.begin() + 1, journal->Edits.end()), edits);
+
+  session_.Undo();
+  EXPECT_TRUE(samePages(before));
+  EXPECT_EQ(+Menu()->Pages(0).Cells[0][0][0], 1);  // the step before stays done
+  session_.Redo();
+  EXPECT_EQ(+Menu()->Pages(1).Cells[2][3][0], 2);
+  EXPECT_EQ(+Menu()->Pages(2).Cells[0][8][1], 3);
+  session_.Undo();
+  session_.Undo();
+  EXPECT_FALSE(session_.Edited());
+
+  const TCommButtonMenu clean = *Menu();
+  EXPECT_THROW(session_.Assign(std::vector<TCellEdit>{{1, 0, 0, 0, 2}, {3, 0, 0, 0, 1}}), EMenuError);
+  EXPECT_TRUE(samePages(clean));
+  EXPECT_TRUE(session_.CanRedo());  // no step was made: the undone ones stay
+}
+
 // The journal that an earlier run left: offered when it is this menu
 // file's and holds edits that fit the store; replayed only when the file is
 // still the one it began from.
