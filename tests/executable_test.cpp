@@ -168,6 +168,16 @@ std::string Bytes(const Record& record) {
   return {reinterpret_cast<const char*>(&record), sizeof record};
 }
 
+// The demo game's interface folder as the build made it: its layout list
+// and icon sheets, and nothing that a run of the demo left there (its menu
+// file, the lock of an editor open on it).
+void CopyDemoInterface(const fs::path& to) {
+  const fs::path from = fs::path(DEMO_DIR) / "interface";
+  fs::create_directories(to);
+  fs::copy_file(from / "Buttons.txt", to / "Buttons.txt");
+  fs::copy(from / "SGUI", to / "SGUI", fs::copy_options::recursive);
+}
+
 // The default menu built from the demo layout list, with the layout state
 // as at start before and after.
 std::string DefaultMenu() {
@@ -286,8 +296,7 @@ std::string WithEdits(const std::string& menu, const std::vector<TCellEdit>& edi
 class Executable : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(DEMO_DIR) / "interface", Interface(), fs::copy_options::recursive);
-    fs::remove(MenuFile());
+    CopyDemoInterface(Interface());
     fs::copy_file(TAVRIN_EXE, game_ / "tavrin");
     // The user's state folder, for the journal and recovery files, lies
     // here; the unprivileged runs may write it too.
@@ -1383,7 +1392,7 @@ TEST_F(Executable, MenuFileRemovedWhileRunningIsWrittenAgain) {
     for (const bool edited : {false, true}) {
       SCOPED_TRACE(std::string(folder ? "the folder removed" : "the file removed") + (edited ? ", edited" : ""));
       fs::remove_all(Interface());
-      fs::copy(fs::path(DEMO_DIR) / "interface", Interface(), fs::copy_options::recursive);
+      CopyDemoInterface(Interface());
       test::WriteFile(MenuFile(), start);
       XServer x;
       const pid_t pid = Start({.display = x.Display()});
