@@ -299,8 +299,8 @@ class TestWindowEditing : public test::TWindowTest {
   }
 
   // The page list has the focus at start, so the arrow keys choose pages at
-  // once; Tab goes from list to list and to the tabs, never to a control
-  // that does nothing.
+  // once; Tab goes from list to list, to the fields of the "Buttons" tab
+  // that edit and to the tabs, never to a control that does nothing.
   void keyboardGoesWhereSomethingHappens() {
     MakeGame();
     Start();
@@ -310,8 +310,9 @@ class TestWindowEditing : public test::TWindowTest {
     QCOMPARE(SelectedCount(FrmMain->PageList), 1);
     QVERIFY(FrmMain->Label7->text().startsWith(QStringLiteral("ID: ")));
 
-    const QList<QWidget*> working = {FrmMain->PageList, FrmMain->ButtonListView, FrmMain->ButtonList,
-                                     FrmMain->PageControl1->tabBar()};
+    const QList<QWidget*> working = {
+        FrmMain->PageList,   FrmMain->ButtonListView, FrmMain->ButtonList, FrmMain->ButtonName,
+        FrmMain->ButtonIcon, FrmMain->Label4,         FrmMain->Label8,     FrmMain->PageControl1->tabBar()};
     for (QWidget* tab : {FrmMain->TabSheet1, FrmMain->TabSheet2}) {
       FrmMain->PageControl1->setCurrentWidget(tab);
       QSet<QWidget*> reached;
@@ -320,7 +321,7 @@ class TestWindowEditing : public test::TWindowTest {
         reached.insert(QApplication::focusWidget());
       }
       for (QWidget* widget : reached) QVERIFY2(working.contains(widget), qPrintable(widget->objectName()));
-      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? FrmMain->ButtonListView : FrmMain->ButtonList));
+      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? FrmMain->ButtonListView : FrmMain->Label8));
     }
   }
 

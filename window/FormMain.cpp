@@ -2,16 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -54,6 +58,17 @@ int CellAt(QPoint at) {
   return at.y() / IconSize * GridColumns + at.x() / IconSize;
 }
 
+// The name a new page gets.
+constexpr char NewPageName[] = "New page";
+
+// Whether a slot of the page's variant holds the button (number).
+bool Holds(const TCommPage& page, int variant, int button) {
+  for (int cell = 0; cell < CellCount; ++cell)
+    for (int slot = 0; slot < SlotCount; ++slot)
+      if (page.Cells[variant][cell][slot] == button) return true;
+  return false;
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -62,7 +77,8 @@ TFrmMain::TFrmMain(QWidget* parent)
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
-      FJournalSync(new QTimer(this)) {
+      FJournalSync(new QTimer(this)),
+      FPageChoices(new TMenuListModel(TMenuListModel::TKind::PageChoices, this)) {
   setupUi(this);
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
@@ -72,6 +88,8 @@ TFrmMain::TFrmMain(QWidget* parent)
   connect(FJournalSync, &QTimer::timeout, this, [] { MenuSession.SyncJournal(); });
   MenuSession.CellChanged = [this](const TCellEdit& edit) { CellChanged(edit); };
   MenuSession.ShowPage = [this](int page) { ShowPage(page); };
+  MenuSession.RecordChanged = [this](const TRecordEdit& edit) { RecordChanged(edit); };
+  MenuSession.ShowButton = [this](int button) { ShowButton(button); };
   DecorateControls();
   ConnectHandlers();
   CreateActions();
@@ -80,6 +98,10 @@ TFrmMain::TFrmMain(QWidget* parent)
 TFrmMain::~TFrmMain() {
   MenuSession.CellChanged = nullptr;
   MenuSession.ShowPage = nullptr;
+  MenuSession.RecordChanged = nullptr;
+  MenuSession.ShowButton = nullptr;
+  // The field that loses the focus as the window goes keeps nothing.
+  disconnect(ButtonName, nullptr, this, nullptr);
 }
 
 void TFrmMain::DecorateControls() {
@@ -134,7 +156,11 @@ void TFrmMain::DecorateControls() {
         ButtonListViewItemImageDraw(item, canvas, rect);
       }));
   ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
+  CreateFieldEditors();
   TabSheet1->installEventFilter(this);
+  for (QAbstractItemView* list :
+       {static_cast<QAbstractItemView*>(PageList), static_cast<QAbstractItemView*>(ButtonList)})
+    list->viewport()->installEventFilter(this);
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     preview->installEventFilter(this);
   // The arrow keys browse the pages at once.
@@ -152,6 +178,65 @@ void TFrmMain::ConnectHandlers() {
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
+  connect(ButtonName, &QLineEdit::editingFinished, this, app.Handler(this, &TFrmMain::ButtonNameExit));
+  connect(ButtonName, &QLineEdit::textEdited, FNameRefusal, &QLabel::hide);
+  connect(ButtonIcon, &QComboBox::activated, this, app.Handler(this, &TFrmMain::ButtonIconChange));
+}
+
+void TFrmMain::CreateFieldEditors() {
+  // Each editor takes its label's place while editing: a sibling of it,
+  // wide enough for its values.
+  FTechReqEditor = new QSpinBox(TabSheet2);
+  FTechReqEditor->setRange(0, 65535);
+  FTechReqEditor->resize(80, ButtonName->height());
+  FNextPageEditor = new QComboBox(TabSheet2);
+  // A million pages are listed without measuring each.
+  FNextPageEditor->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (auto* list = qobject_cast<QListView*>(FNextPageEditor->view())) list->setUniformItemSizes(true);
+  FNextPageEditor->setModel(FPageChoices);
+  FNextPageEditor->resize(ComboBox1->width(), ComboBox1->height());
+  Label4->SetEditor(
+      FTechReqEditor,
+      [this] {
+        if (!CanEdit() || FShownButton < 0) return false;
+        FTechReqEditor->setValue(CommButtonMenu->Buttons(FShownButton).TechReq);
+        return true;
+      },
+      [this] {
+        Application()->Guarded([this] {
+          if (!CanEdit() || FShownButton < 0) return;
+          FTechReqEditor->interpretText();
+          TCommButton b = CommButtonMenu->Buttons(FShownButton);
+          b.TechReq = static_cast<std::uint16_t>(FTechReqEditor->value());
+          MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+        });
+      });
+  Label8->SetEditor(
+      FNextPageEditor,
+      [this] {
+        if (!CanEdit() || FShownButton < 0) return false;
+        const int next = CommButtonMenu->Buttons(FShownButton).NextPage;
+        FNextPageEditor->setCurrentIndex(next < FNextPageEditor->count() ? next : -1);
+        return true;
+      },
+      [this] {
+        Application()->Guarded([this] {
+          if (!CanEdit() || FShownButton < 0 || FNextPageEditor->currentIndex() < 0) return;
+          TCommButton b = CommButtonMenu->Buttons(FShownButton);
+          b.NextPage = static_cast<std::uint16_t>(FNextPageEditor->currentIndex());
+          MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+        });
+      });
+
+  // Under the name field, over what lies there, while it shows.
+  FNameRefusal = new QLabel(TabSheet2);
+  FNameRefusal->setObjectName(QStringLiteral("ButtonNameRefusal"));
+  FNameRefusal->setFrameShape(QFrame::Box);
+  FNameRefusal->setAutoFillBackground(true);
+  FNameRefusal->setBackgroundRole(QPalette::ToolTipBase);
+  FNameRefusal->setForegroundRole(QPalette::ToolTipText);
+  FNameRefusal->move(ButtonName->x(), ButtonName->geometry().bottom() + 1);
+  FNameRefusal->hide();
 }
 
 void TFrmMain::CreateActions() {
@@ -163,6 +248,18 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
+
+  const auto entry = [this](QMenu* menu, const char* text, auto&& handler) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    connect(action, &QAction::triggered, this, [handler] { Application()->Guarded(handler); });
+    return action;
+  };
+  FPageMenu = new QMenu(this);
+  FPageActions[0] = entry(FPageMenu, "&Rename\u2026", [this] { EditPage(TPageDialog::TField::Name); });
+  FPageActions[1] = entry(FPageMenu, "Set the &parent\u2026", [this] { EditPage(TPageDialog::TField::Parent); });
+  entry(FPageMenu, "&New page", [this] { NewPage(); });
+  FButtonMenu = new QMenu(this);
+  entry(FButtonMenu, "&New button, a copy of this one", [this] { NewButton(); });
 
   FCellMenu = new QMenu(this);
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
@@ -186,6 +283,18 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QPoint at = ButtonListView->pos();
     ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
                                 TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
+  }
+  const bool pageLines = watched == PageList->viewport(), buttonLines = watched == ButtonList->viewport();
+  if ((pageLines || buttonLines) && event->type() == QEvent::ContextMenu) {
+    const auto* menu = static_cast<QContextMenuEvent*>(event);
+    const int row = (pageLines ? PageList : ButtonList)->indexAt(menu->pos()).row();
+    Application()->Guarded([&] {
+      if (pageLines)
+        PageListContextPopup(row, menu->globalPos());
+      else
+        ButtonListContextPopup(row, menu->globalPos());
+    });
+    return true;
   }
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);
@@ -215,11 +324,14 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmMain::FitLabels() {
-  for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
+  for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label4, Label5, Label6, Label7, Label8})
+    label->adjustSize();
 }
 
 void TFrmMain::ClearView() {
-  for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
+  ShowButtonDetails(-1);
+  FNameRefusal->hide();
+  for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails, FPageChoices}) model->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
   for (int variant = 0; variant < VariantCount; ++variant) PreviewImage(variant)->SetPicture({});
@@ -227,6 +339,7 @@ void TFrmMain::ClearView() {
   ButtonName->clear();
   FitLabels();
   UpdateCaption();
+  OfferEdits();
 }
 
 void TFrmMain::SetCaption(QLabel* label, const QString& text) {
@@ -239,7 +352,10 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   // Set now, and again however the start-up ends: a run that can save
   // nothing says so.
   UpdateCaption();
-  const auto caption = qScopeGuard([this] { UpdateCaption(); });
+  const auto caption = qScopeGuard([this] {
+    UpdateCaption();
+    OfferEdits();
+  });
   AppDir = appDir;
   SessionEnded = false;
   InitCommButtons(AppDir);
@@ -257,6 +373,18 @@ void TFrmMain::UpdateCaption() {
   setWindowTitle(readOnly ? QStringLiteral("[*] (read-only) Tavrin v" TAVRIN_VERSION)
                           : QStringLiteral("[*] Tavrin v" TAVRIN_VERSION));
   setWindowModified(MenuSession.Edited());
+}
+
+bool TFrmMain::CanEdit() const { return CommButtonMenu && !MenuSession.ReadOnly() && !FSaving && !SessionEnded; }
+
+void TFrmMain::OfferEdits() {
+  const bool editable = CommButtonMenu && !MenuSession.ReadOnly();
+  ButtonName->setReadOnly(!editable);
+  ButtonIcon->setEnabled(editable);
+  // Tab reaches the fields that edit, and no other.
+  for (QWidget* field : {static_cast<QWidget*>(ButtonName), static_cast<QWidget*>(ButtonIcon)})
+    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+  for (TFieldLabel* label : {Label4, Label8}) label->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TFrmMain::CheckMenuFile() {
@@ -291,7 +419,10 @@ void TFrmMain::FillButtonLists() {
   ButtonListView->setCurrentIndex(FThumbnails->index(0));  // "None"
 }
 
-void TFrmMain::FillPageList() { FPageLines->Fill(*CommButtonMenu); }
+void TFrmMain::FillPageList() {
+  FPageLines->Fill(*CommButtonMenu);
+  FPageChoices->Fill(*CommButtonMenu);
+}
 
 int TFrmMain::SelectedRow(const QAbstractItemView* list) {
   const QModelIndexList selected = list->selectionModel()->selectedIndexes();
@@ -365,6 +496,50 @@ void TFrmMain::ClearSlots(int slot) {
 void TFrmMain::ActionCellMenuExecute() {
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
+  // Elsewhere, the menu of the list that has the focus, at its chosen line.
+  for (QAbstractItemView* list :
+       {static_cast<QAbstractItemView*>(PageList), static_cast<QAbstractItemView*>(ButtonList)}) {
+    if (!list->hasFocus()) continue;
+    const int row = SelectedRow(list);
+    const QPoint at = list->viewport()->mapToGlobal(row >= 0 ? list->visualRect(list->model()->index(row, 0)).center()
+                                                             : QPoint(0, 0));
+    return list == PageList ? PageListContextPopup(row, at) : ButtonListContextPopup(row, at);
+  }
+}
+
+void TFrmMain::PageListContextPopup(int Page, QPoint At) {
+  if (!CanEdit()) return;
+  FMenuRecord = Page;
+  for (QAction* action : FPageActions) action->setEnabled(Page >= 0);
+  FPageMenu->popup(At);
+}
+
+void TFrmMain::ButtonListContextPopup(int Button, QPoint At) {
+  if (!CanEdit() || Button < 0) return;
+  FMenuRecord = Button;
+  FButtonMenu->popup(At);
+}
+
+void TFrmMain::EditPage(TPageDialog::TField Field) {
+  const int page = FMenuRecord;
+  if (!CanEdit() || page < 0 || page >= CommButtonMenu->PageCount()) return;
+  TPageDialog dialog(this, CommButtonMenu->Pages(page), page + 1, FPageChoices, Field);
+  // The store may have gone meanwhile (a signal ends the run).
+  if (dialog.exec() != QDialog::Accepted || !CanEdit() || page >= CommButtonMenu->PageCount()) return;
+  MenuSession.Assign(TRecordEdit::Set(page, dialog.Page()));
+}
+
+void TFrmMain::NewPage() {
+  if (!CanEdit()) return;
+  MenuSession.Assign(TRecordEdit::Append(*CommButtonMenu, CommButtonMenu->NewPage(NewPageName)));
+  ShowPage(CommButtonMenu->PageCount() - 1);
+}
+
+void TFrmMain::NewButton() {
+  const int button = FMenuRecord;
+  if (!CanEdit() || button < 0 || button >= CommButtonMenu->ButtonCount()) return;
+  MenuSession.Assign(TRecordEdit::Append(*CommButtonMenu, CommButtonMenu->Buttons(button)));
+  ShowButton(CommButtonMenu->ButtonCount() - 1);
 }
 
 void TFrmMain::ActionUndoExecute() {
@@ -396,6 +571,7 @@ TSaveOutcome TFrmMain::SaveWhileLive(TSaveChoices& questions, const std::functio
 
 void TFrmMain::ActionSaveExecute() {
   if (FSaving) return;
+  ButtonNameExit();  // a name typed and not yet kept
   {
     // The history's clean state and the caption follow what the save did.
     const auto follow = qScopeGuard([this] {
@@ -423,8 +599,12 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     FCloseAfterSave = true;
     return event->ignore();
   }
-  // Asked while the user still sees the edits.
-  if (!SessionEnded) EndSession();
+  // Asked while the user still sees the edits, a name typed and not yet
+  // kept among them.
+  if (!SessionEnded) {
+    ButtonNameExit();
+    EndSession();
+  }
   event->accept();
 }
 
@@ -469,13 +649,98 @@ void TFrmMain::ShowPage(int page) {
 void TFrmMain::ButtonListClick() {
   const int selected = SelectedRow(ButtonList);
   if (selected < 0) return;
-  const TCommButton& b = CommButtonMenu->Buttons(selected);
+  ShowButtonDetails(selected);
+}
+
+void TFrmMain::ShowButtonDetails(int button) {
+  for (TFieldLabel* label : {Label4, Label8}) label->Cancel();
+  FShownButton = button;
+  if (button < 0) return;
+  const TCommButton& b = CommButtonMenu->Buttons(button);
   ButtonName->setText(AnsiToQString(b.Name.Text()));
   ButtonIcon->setCurrentIndex(b.ImageIndex < ButtonIcon->count() ? b.ImageIndex : -1);
   SetCaption(Label4, QString::number(b.TechReq));
   SetCaption(Label5, QString::number(b.IconId));
   SetCaption(Label6, QString::number(b.ImageIndex));
   SetCaption(Label8, QStringLiteral("Next: ") + QString::number(b.NextPage));
+}
+
+void TFrmMain::ButtonNameExit() {
+  if (!ButtonName->isModified() || FShownButton < 0) return;
+  ButtonName->setModified(false);
+  TCommButton b = CommButtonMenu->Buttons(FShownButton);
+  const TAnsiName name = AnsiName(ButtonName->text());
+  const QString old = AnsiToQString(b.Name.Text());
+  if (!CanEdit() || !name.Refusal.isEmpty()) {
+    // The name stays as it was. The reason names the button: the focus may
+    // have left for another one.
+    ButtonName->setText(old);
+    if (name.Refusal.isEmpty()) return;
+    FNameRefusal->setText(QStringLiteral("\u201C%1\u201D not renamed: %2").arg(old, name.Refusal));
+    FNameRefusal->adjustSize();
+    FNameRefusal->show();
+    FNameRefusal->raise();
+    return;
+  }
+  FNameRefusal->hide();
+  b.Name.Assign(name.Bytes);
+  MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+}
+
+void TFrmMain::ButtonIconChange(int Index) {
+  if (FShownButton < 0 || Index < 0) return;
+  TCommButton b = CommButtonMenu->Buttons(FShownButton);
+  if (!CanEdit()) return ButtonIcon->setCurrentIndex(b.ImageIndex < ButtonIcon->count() ? b.ImageIndex : -1);
+  b.ImageIndex = static_cast<std::uint16_t>(Index);
+  MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+}
+
+void TFrmMain::ShowButton(int button) {
+  PageControl1->setCurrentWidget(TabSheet2);
+  if (SelectedRow(ButtonList) != button) ButtonList->setCurrentIndex(FButtonLines->index(button));
+}
+
+void TFrmMain::RecordChanged(const TRecordEdit& edit) {
+  FJournalSync->start();
+  const auto caption = qScopeGuard([this] { UpdateCaption(); });
+  const bool page = edit.Kind == TRecordEdit::TKind::Page;
+  const bool removed = edit.Action == TRecordEdit::TAction::RemoveLast;
+  const int shownPage = SelectedRow(PageList);
+  TMenuListModel* const models[2] = {page ? FPageLines : FButtonLines, page ? FPageChoices : FThumbnails};
+  for (TMenuListModel* model : models) {
+    if (edit.Action == TRecordEdit::TAction::Set)
+      model->RecordChanged(edit.Record);
+    else
+      model->CountChanged();
+  }
+  if (page) {
+    // A page taken away while shown: the last one shown in its place.
+    if (removed && shownPage == edit.Record) {
+      if (CommButtonMenu->PageCount() > 0) return ShowPage(CommButtonMenu->PageCount() - 1);
+      for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetPicture({});
+      return;
+    }
+    if (shownPage >= 0 && (shownPage == edit.Record || CommButtonMenu->Pages(shownPage).Parent == edit.Record + 1))
+      PageListClick();
+    return;
+  }
+  if (removed && FShownButton == edit.Record) {
+    ShowButtonDetails(-1);
+    if (CommButtonMenu->ButtonCount() > 0) ShowButton(CommButtonMenu->ButtonCount() - 1);
+  } else if (FShownButton == edit.Record) {
+    ShowButtonDetails(edit.Record);
+  }
+  RenderPreviewsWith(edit.Record + 1);
+}
+
+void TFrmMain::RenderPreviewsWith(int button) {
+  const int shown = SelectedRow(PageList);
+  if (shown < 0) return;
+  const TCommPage& p = CommButtonMenu->Pages(shown);
+  const TCommPage* parent =
+      p.Parent >= 1 && p.Parent <= CommButtonMenu->PageCount() ? &CommButtonMenu->Pages(p.Parent - 1) : nullptr;
+  for (int v = 0; v < VariantCount; ++v)
+    if (Holds(p, v, button) || (parent && Holds(*parent, v, button))) RenderPreview(p, v);
 }
 
 // Choosing a thumbnail changes nothing by itself: the choice is read when a

@@ -10,15 +10,18 @@
 #include "CommPanelButtons.h"
 #include "IconImage.h"
 #include "IconPreload.h"
+#include "PageDialog.h"
 #include "PagePreview.h"
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
 class QAction;
+class QComboBox;
 class QDropEvent;
 class QHelpEvent;
 class QMenu;
 class QPainter;
+class QSpinBox;
 class QTimer;
 class TIconListModel;
 class TMenuListModel;
@@ -46,6 +49,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CellChanged(const TCellEdit& edit);
   // Brings the page into view: the "Pages" tab, the page chosen in PageList.
   void ShowPage(int page);
+  // After every change of a record, those undone and redone too: the lists,
+  // the previews and the "Buttons" tab where they show it, the caption, and
+  // the journal flushed soon.
+  void RecordChanged(const TRecordEdit& edit);
+  // Brings the button into view: the "Buttons" tab, its line chosen in
+  // ButtonList.
+  void ShowButton(int button);
 
   // Handlers.
   void PageListClick();
@@ -69,6 +79,25 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void ActionOpenExecute();
   void ActionCellMenuExecute();
   void ButtonListClick();
+  // The "Buttons" tab's fields edit the button it shows, each edit one
+  // step: the name typed into ButtonName, kept at Enter or when the field
+  // loses the focus (a name that cannot be kept is refused, the reason
+  // shown under the field); an entry picked in ButtonIcon; TechReq and
+  // NextPage edited in the place of their labels (TFieldLabel).
+  void ButtonNameExit();
+  void ButtonIconChange(int Index);
+  // The menus of the lists' lines, opened by the Menu key or Shift+F10 on
+  // the list that has the focus, or a right click on a line (-1: below the
+  // lines), at a point on the screen: a page's (rename, parent, a new page)
+  // and a button line's (a new button). Not in a read-only run.
+  void PageListContextPopup(int Page, QPoint At);
+  void ButtonListContextPopup(int Button, QPoint At);
+  // Their entries: the page of the menu in the page box; a new page, empty,
+  // and a new button, a copy of the menu's; each appended, so that no
+  // number changes, and then shown.
+  void EditPage(TPageDialog::TField Field);
+  void NewPage();
+  void NewButton();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
   void ButtonListViewItemImageDraw(const QModelIndex& Item, QPainter& ACanvas, const QRect& RectArray) const;
@@ -106,6 +135,19 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
 
  private:
   void SetCaption(QLabel* label, const QString& text);
+  // Whether the menu takes edits now: a store of a run that may change it,
+  // no save under way, the session not ended.
+  bool CanEdit() const;
+  // The controls that edit offered, or not, as the run allows.
+  void OfferEdits();
+  // The "Buttons" tab's fields filled from the button, which they then
+  // edit; no button: they edit nothing.
+  void ShowButtonDetails(int button);
+  // The previews of the page shown redrawn where they show the button
+  // (number), in the page or its parent.
+  void RenderPreviewsWith(int button);
+  // The fields' editors, and the refusal of a name under ButtonName.
+  void CreateFieldEditors();
   // The labels sized to their texts.
   void FitLabels();
   // Every control shows nothing of a menu, as the form gives it: before
@@ -143,6 +185,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
   TCellEdit FMenuCell;
+  // "none" and every page, for the editor of NextPage and the page box.
+  TMenuListModel* FPageChoices;
+  QSpinBox* FTechReqEditor = nullptr;
+  QComboBox* FNextPageEditor = nullptr;
+  QLabel* FNameRefusal = nullptr;
+  // The lists' menus, and the line they were opened on.
+  QMenu* FPageMenu = nullptr;
+  QAction* FPageActions[2] = {};  // rename, parent: of a line only
+  QMenu* FButtonMenu = nullptr;
+  int FMenuRecord = -1;
+  // The button that the "Buttons" tab shows and edits; -1 for none.
+  int FShownButton = -1;
 };
 
 // The single main window, created by the program entry.
