@@ -321,7 +321,8 @@ class TestWindowEditing : public test::TWindowTest {
         reached.insert(QApplication::focusWidget());
       }
       for (QWidget* widget : reached) QVERIFY2(working.contains(widget), qPrintable(widget->objectName()));
-      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? FrmMain->ButtonListView : FrmMain->Label8));
+      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? static_cast<QWidget*>(FrmMain->ButtonListView)
+                                                         : FrmMain->Label8));
     }
   }
 
