@@ -183,7 +183,7 @@ void TMenuSession::Assign(const TRecordEdit& edit) {
     journalError = std::current_exception();
   }
   FHistory.PushRecord(step);
-  if (RecordChanged) RecordChanged(edit);
+  if (RecordChanged) RecordChanged(edit, step.Undo);
   if (journalError) std::rethrow_exception(journalError);
 }
 
@@ -208,7 +208,7 @@ void TMenuSession::Apply(const std::vector<TCellHistory::TStep>& steps, bool und
       const TCellHistory::TRecordStep& record = FHistory.RecordOf(step);
       const TRecordEdit& edit = undone ? record.Undo : record.Redo;
       guarded([&] { EditRecord(edit); });
-      if (RecordChanged) guarded([&] { RecordChanged(edit); });
+      if (RecordChanged) guarded([&] { RecordChanged(edit, undone ? record.Redo : record.Undo); });
       if (!show || edit.Action == TRecordEdit::TAction::RemoveLast) continue;
       const auto& showRecord = edit.Kind == TRecordEdit::TKind::Page ? ShowPage : ShowButton;
       if (showRecord) guarded([&] { showRecord(edit.Record); });

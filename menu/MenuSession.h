@@ -102,10 +102,11 @@ class TMenuSession {
   // made, and of the page a step undone or redone is about to change.
   std::function<void(const TCellEdit& edit)> CellChanged;
   std::function<void(int page)> ShowPage;
-  // Told of every change of a record, after it is made, and of the page or
+  // Told of every change of a record, after it is made, with the edit that
+  // takes it back (whose record is the one before), and of the page or
   // button that a record edit undone or redone has changed (not of one it
   // has taken away).
-  std::function<void(const TRecordEdit& edit)> RecordChanged;
+  std::function<void(const TRecordEdit& edit, const TRecordEdit& undo)> RecordChanged;
   std::function<void(int button)> ShowButton;
 
   // Every change of a cell, in the store and in the recovery journal, whose

@@ -986,7 +986,11 @@ TEST_F(MenuLifetime, RecordEditsAreStepsAmongTheCells) {
   test::WriteFile(MenuFile(), Header(3, 5) + Noise(3 * 199 + 5 * 117, 17));
   Start();
   std::vector<TRecordEdit> told;
-  session_.RecordChanged = [&](const TRecordEdit& edit) { told.push_back(edit); };
+  std::vector<TRecordEdit> undos;
+  session_.RecordChanged = [&](const TRecordEdit& edit, const TRecordEdit& undo) {
+    told.push_back(edit);
+    undos.push_back(undo);
+  };
   std::vector<int> shownPages, shownButtons;
   session_.ShowPage = [&](int page) { shownPages.push_back(page); };
   session_.ShowButton = [&](int button) { shownButtons.push_back(button); };
@@ -1015,6 +1019,7 @@ TEST_F(MenuLifetime, RecordEditsAreStepsAmongTheCells) {
   EXPECT_EQ(Menu()->Pages(1).Name.Text(), "Renamed");
   EXPECT_EQ(+Menu()->Pages(3).Cells[2][8][1], 6);
   EXPECT_EQ(told, records);
+  EXPECT_EQ(undos[0], TRecordEdit::Set(1, original));
   EXPECT_TRUE(shownPages.empty() && shownButtons.empty());  // a new edit shows nothing
 
   const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
@@ -1033,6 +1038,7 @@ TEST_F(MenuLifetime, RecordEditsAreStepsAmongTheCells) {
   EXPECT_EQ(told.size(), records.size());
 
   told.clear();
+  undos.clear();
   for (std::size_t step = stores.size() - 1; step > 0; --step) {
     session_.Undo();
     EXPECT_EQ(Save(*Menu()), stores[step - 1]) << "undone to " << step - 1;
@@ -1043,6 +1049,7 @@ TEST_F(MenuLifetime, RecordEditsAreStepsAmongTheCells) {
   EXPECT_EQ(told[0].Action, TRecordEdit::TAction::RemoveLast);
   EXPECT_EQ(told[0].Record, 3);
   EXPECT_EQ(told[2], TRecordEdit::Set(1, original));
+  EXPECT_EQ(undos[2], records[0]);
   EXPECT_EQ(shownPages, (std::vector<int>{3, 0, 1}));  // the cells' pages, the page set back
   EXPECT_TRUE(shownButtons.empty());                   // the button taken away is not shown
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "AnsiText.h"
@@ -61,6 +62,9 @@ int CellAt(QPoint at) {
 // The name a new page gets.
 constexpr char NewPageName[] = "New page";
 
+// Whether two records of a page have the same cells.
+bool SameCells(const TCommPage& a, const TCommPage& b) { return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0; }
+
 // Whether a slot of the page's variant holds the button (number).
 bool Holds(const TCommPage& page, int variant, int button) {
   for (int cell = 0; cell < CellCount; ++cell)
@@ -88,7 +92,7 @@ TFrmMain::TFrmMain(QWidget* parent)
   connect(FJournalSync, &QTimer::timeout, this, [] { MenuSession.SyncJournal(); });
   MenuSession.CellChanged = [this](const TCellEdit& edit) { CellChanged(edit); };
   MenuSession.ShowPage = [this](int page) { ShowPage(page); };
-  MenuSession.RecordChanged = [this](const TRecordEdit& edit) { RecordChanged(edit); };
+  MenuSession.RecordChanged = [this](const TRecordEdit& edit, const TRecordEdit& undo) { RecordChanged(edit, undo); };
   MenuSession.ShowButton = [this](int button) { ShowButton(button); };
   DecorateControls();
   ConnectHandlers();
@@ -700,15 +704,15 @@ void TFrmMain::ShowButton(int button) {
   if (SelectedRow(ButtonList) != button) ButtonList->setCurrentIndex(FButtonLines->index(button));
 }
 
-void TFrmMain::RecordChanged(const TRecordEdit& edit) {
+void TFrmMain::RecordChanged(const TRecordEdit& edit, const TRecordEdit& undo) {
   FJournalSync->start();
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   const bool page = edit.Kind == TRecordEdit::TKind::Page;
-  const bool removed = edit.Action == TRecordEdit::TAction::RemoveLast;
+  const bool set = edit.Action == TRecordEdit::TAction::Set, removed = edit.Action == TRecordEdit::TAction::RemoveLast;
   const int shownPage = SelectedRow(PageList);
   TMenuListModel* const models[2] = {page ? FPageLines : FButtonLines, page ? FPageChoices : FThumbnails};
   for (TMenuListModel* model : models) {
-    if (edit.Action == TRecordEdit::TAction::Set)
+    if (set)
       model->RecordChanged(edit.Record);
     else
       model->CountChanged();
@@ -720,8 +724,13 @@ void TFrmMain::RecordChanged(const TRecordEdit& edit) {
       for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetPicture({});
       return;
     }
-    if (shownPage >= 0 && (shownPage == edit.Record || CommButtonMenu->Pages(shownPage).Parent == edit.Record + 1))
-      PageListClick();
+    // The page shown drawn again where what it draws changed: its Id, its
+    // parent or its cells, or the cells of its parent.
+    if (!set || shownPage < 0) return;
+    const TCommPage &now = edit.Page, &before = undo.Page;
+    const bool shown = shownPage == edit.Record && (now.Id != before.Id || now.Parent != before.Parent);
+    const bool drawn = shownPage == edit.Record || CommButtonMenu->Pages(shownPage).Parent == edit.Record + 1;
+    if (shown || (drawn && !SameCells(now, before))) PageListClick();
     return;
   }
   if (removed && FShownButton == edit.Record) {
@@ -730,7 +739,8 @@ void TFrmMain::RecordChanged(const TRecordEdit& edit) {
   } else if (FShownButton == edit.Record) {
     ShowButtonDetails(edit.Record);
   }
-  RenderPreviewsWith(edit.Record + 1);
+  // Of a button, the previews draw its picture alone.
+  if (set && edit.Button.ImageIndex != undo.Button.ImageIndex) RenderPreviewsWith(edit.Record + 1);
 }
 
 void TFrmMain::RenderPreviewsWith(int button) {

@@ -52,7 +52,7 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // After every change of a record, those undone and redone too: the lists,
   // the previews and the "Buttons" tab where they show it, the caption, and
   // the journal flushed soon.
-  void RecordChanged(const TRecordEdit& edit);
+  void RecordChanged(const TRecordEdit& edit, const TRecordEdit& undo);
   // Brings the button into view: the "Buttons" tab, its line chosen in
   // ButtonList.
   void ShowButton(int button);
