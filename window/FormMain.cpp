@@ -27,6 +27,7 @@
 #include "IconSheet.h"
 #include "ImageConversion.h"
 #include "Interruption.h"
+#include "MenuDifferences.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
@@ -152,6 +153,8 @@ void TFrmMain::ConnectHandlers() {
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
+  PageList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(PageList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::PageListContextPopup));
 }
 
 void TFrmMain::CreateActions() {
@@ -163,6 +166,7 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
+  AddAction({QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFrmMain::ActionDifferencesExecute);
 
   FCellMenu = new QMenu(this);
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
@@ -172,6 +176,12 @@ void TFrmMain::CreateActions() {
     connect(FClearActions[i], &QAction::triggered, this,
             [this, slot] { Application()->Guarded([&] { ClearSlots(slot); }); });
   }
+  FRestoreCellAction = FCellMenu->addAction(QStringLiteral("Restore the default cell"));
+  connect(FRestoreCellAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestoreCell));
+
+  FPageMenu = new QMenu(this);
+  FRestorePageAction = FPageMenu->addAction(QStringLiteral("Restore the default page"));
+  connect(FRestorePageAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestorePage));
 }
 
 void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
@@ -222,7 +232,11 @@ void TFrmMain::ClearView() {
   for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
-  for (int variant = 0; variant < VariantCount; ++variant) PreviewImage(variant)->SetPicture({});
+  FShowDifferences = false;
+  for (int variant = 0; variant < VariantCount; ++variant) {
+    PreviewImage(variant)->SetPicture({});
+    PreviewImage(variant)->SetOutlines(0);
+  }
   retranslateUi(this);  // the texts the form gives the controls
   ButtonName->clear();
   FitLabels();
@@ -242,6 +256,7 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   AppDir = appDir;
   SessionEnded = false;
+  FDifferences = std::make_unique<TMenuDifferences>(TGameFolder(AppDir).LayoutList());
   InitCommButtons(AppDir);
   TRecentFolders::Remember(AppDir);
   CheckMenuFile();
@@ -304,6 +319,7 @@ void TFrmMain::PageListClick() {
   TCommPage& p = CommButtonMenu->Pages(selected);
   SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
   for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
+  ShowOutlines();
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
@@ -351,7 +367,44 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   FClearActions[0]->setEnabled(filled[0]);
   FClearActions[1]->setEnabled(filled[1]);
   FClearActions[2]->setEnabled(filled[0] || filled[1]);
+  FRestoreCellAction->setEnabled(FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Differs(variant, cell));
   FCellMenu->popup(Sender->mapToGlobal(At));
+}
+
+void TFrmMain::PageListContextPopup(QPoint At) {
+  const QModelIndex line = PageList->indexAt(At);
+  if (!line.isValid()) return;
+  FMenuPage = line.row();
+  FRestorePageAction->setEnabled(!FSaving && !MenuSession.ReadOnly() && FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, FMenuPage).Count() > 0);
+  FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::RestoreCell() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestoreCell(*CommButtonMenu, FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell));
+}
+
+void TFrmMain::RestorePage() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestorePage(*CommButtonMenu, FMenuPage));
+}
+
+void TFrmMain::ActionDifferencesExecute() {
+  if (!CommButtonMenu) return;
+  // A default menu that cannot be built is told, and nothing is shown.
+  if (!FShowDifferences) FDifferences->Default();
+  FShowDifferences = !FShowDifferences;
+  FPageLines->ShowDifferences(FShowDifferences ? FDifferences.get() : nullptr);
+  ShowOutlines();
+}
+
+void TFrmMain::ShowOutlines() {
+  const int page = SelectedRow(PageList);
+  const TMenuDifferences::TPage differing =
+      FShowDifferences && page >= 0 ? FDifferences->Page(*CommButtonMenu, page) : TMenuDifferences::TPage{};
+  for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetOutlines(differing.Cells[static_cast<std::size_t>(v)]);
 }
 
 void TFrmMain::ClearSlots(int slot) {
@@ -365,6 +418,11 @@ void TFrmMain::ClearSlots(int slot) {
 void TFrmMain::ActionCellMenuExecute() {
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
+  // The page list's menu at its current line.
+  if (const QModelIndex line = PageList->currentIndex(); PageList->hasFocus() && line.isValid()) {
+    PageList->scrollTo(line);
+    PageListContextPopup(PageList->visualRect(line).center());
+  }
 }
 
 void TFrmMain::ActionUndoExecute() {
@@ -457,7 +515,11 @@ void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {
 
 void TFrmMain::CellChanged(const TCellEdit& edit) {
   FJournalSync->start();
-  if (edit.Page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+  if (edit.Page == SelectedRow(PageList)) {
+    RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+    ShowOutlines();
+  }
+  FPageLines->PageChanged(edit.Page);
   UpdateCaption();
 }
 

@@ -21,6 +21,7 @@ class QMenu;
 class QPainter;
 class QTimer;
 class TIconListModel;
+class TMenuDifferences;
 class TMenuListModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
@@ -59,6 +60,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event);
   // The menu of a cell, opened from the keyboard where the pointer rests.
   void PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At);
+  // The menu of a page, at a position in PageList's viewport.
+  void PageListContextPopup(QPoint At);
   // The keyboard's commands: undo, redo, save, the menu of the cell under
   // the pointer.
   void ActionUndoExecute();
@@ -68,6 +71,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // Ctrl+D: the cells that differ from the default menu outlined on the
+  // previews and the pages that hold any marked in PageList, or no longer.
+  void ActionDifferencesExecute();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -121,6 +127,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
   void ClearSlots(int slot);  // -1: both
+  // The default menu's numbers put back into the cell of the cell's menu,
+  // or into every cell of the page of the page's menu, as one step.
+  void RestoreCell();
+  void RestorePage();
+  // The previews outline the chosen page's differing cells while the
+  // differences are shown, and none otherwise.
+  void ShowOutlines();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
@@ -142,7 +155,16 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The menu of a cell, and the cell it was opened on.
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
+  QAction* FRestoreCellAction = nullptr;
   TCellEdit FMenuCell;
+  // The menu of a page in PageList, and the page it was opened on.
+  QMenu* FPageMenu = nullptr;
+  QAction* FRestorePageAction = nullptr;
+  int FMenuPage = -1;
+  // The session's menu compared with the default menu of its game folder,
+  // built when first needed; and whether Ctrl+D shows the differences.
+  std::unique_ptr<TMenuDifferences> FDifferences;
+  bool FShowDifferences = false;
 };
 
 // The single main window, created by the program entry.
