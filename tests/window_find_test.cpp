@@ -1,12 +1,16 @@
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 #include <climits>
 
 #include "CommPanelButtons.h"
+#include "FormMain.h"
 #include "MenuFind.h"
 #include "WindowTestSupport.h"
 
-// The find bar's search: by name (folded as the type-ahead folds) and by
-// number, in slices, with steps that wait for hits not found yet.
+// The find bar: its search by name (folded as the type-ahead folds) and by
+// number, the search in slices with steps that wait for hits not found
+// yet, and the bar in the window, driven by its keys.
 class TestWindowFind : public test::TWindowTest {
   Q_OBJECT
 
@@ -22,6 +26,17 @@ class TestWindowFind : public test::TWindowTest {
     QStringList hits;
     for (int i = 0; i < find.HitCount(); ++i, find.Step(true)) hits.append(Named(*find.Current()));
     return hits;
+  }
+
+  // The text typed in the window, one key at a time.
+  static void Type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(FrmMain->windowHandle(), c.toLatin1());
+  }
+
+  // What the window shows as chosen: the page, or the thumbnail.
+  static QString Chosen(TMenuFind::TKind kind) {
+    return kind == TMenuFind::TKind::Page ? QStringLiteral("page %1").arg(CurrentRow(FrmMain->PageList) + 1)
+                                          : QStringLiteral("button %1").arg(CurrentRow(FrmMain->ButtonListView));
   }
 
  private slots:
@@ -105,6 +120,109 @@ class TestWindowFind : public test::TWindowTest {
     QCOMPARE(find.Status(), QStringLiteral("button 2: 4 of 4 hits"));
     find.Step(true);  // round to the first
     QCOMPARE(Named(*find.Current()), QStringLiteral("page 2"));
+  }
+
+  // Ctrl+F shows the bar between the previews and the thumbnails, which
+  // give it their top; Escape hides it, and the window is as it was, the
+  // thumbnails where they were and the page list in the keyboard's focus.
+  void findBarOpensAndClosesLeavingTheWindowAsItWas() {
+    MakeGame();
+    Start();
+    Activate();
+    const QRect thumbnails = FrmMain->ButtonListView->geometry();
+    const QImage before = FrmMain->grab().toImage();
+    QVERIFY(FrmMain->FindBar->isHidden());
+
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_F));
+    QVERIFY(FrmMain->FindBar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), FrmMain->FindBar->Text());
+    const QRect bar = FrmMain->FindBar->geometry(), shrunk = FrmMain->ButtonListView->geometry();
+    QVERIFY(bar.top() > FrmMain->Panel1->geometry().bottom());
+    QCOMPARE(bar.top(), thumbnails.top());
+    QVERIFY(shrunk.top() > bar.bottom());
+    QCOMPARE(shrunk.bottom(), thumbnails.bottom());
+    QCOMPARE(shrunk.left(), thumbnails.left());
+    QCOMPARE(shrunk.width(), thumbnails.width());
+    // It follows the window's size as the thumbnails do.
+    FrmMain->resize(FrmMain->size() + QSize(40, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->ButtonListView->geometry(), shrunk.adjusted(0, 0, 40, 30), HangBoundMs);
+    QCOMPARE(FrmMain->FindBar->width(), FrmMain->ButtonListView->width());
+    FrmMain->resize(FrmMain->size() - QSize(40, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->ButtonListView->geometry(), shrunk, HangBoundMs);
+
+    Key(Qt::Key_Escape);
+    QVERIFY(FrmMain->FindBar->isHidden());
+    QCOMPARE(FrmMain->ButtonListView->geometry(), thumbnails);
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageList);
+    QCOMPARE(FrmMain->grab().toImage(), before);
+  }
+
+  // Typing finds, F3 and Enter step on, Shift+F3 and Shift+Enter back,
+  // round the ends; each hit is chosen where the window shows it, and the
+  // bar says which it is.
+  void findBarStepsThroughTheHits() {
+    MakeGame();
+    Start();
+    Activate();
+    // The hits of "at", by Qt's own comparison of the names shown.
+    QList<std::pair<TMenuFind::TKind, QString>> expected;
+    for (int row = 0; row < Count(FrmMain->PageList); ++row)
+      if (Text(FrmMain->PageList, row).contains(QStringLiteral("at"), Qt::CaseInsensitive))
+        expected.append({TMenuFind::TKind::Page, QStringLiteral("page %1").arg(row + 1)});
+    for (int row = 1; row < Count(FrmMain->ButtonListView); ++row)
+      if (Text(FrmMain->ButtonListView, row).contains(QStringLiteral("at"), Qt::CaseInsensitive))
+        expected.append({TMenuFind::TKind::Button, QStringLiteral("button %1").arg(row)});
+    QVERIFY(expected.size() > 2);
+    QVERIFY(expected.front().first != expected.back().first);  // pages and buttons both
+    const auto shows = [&](int hit) {
+      const auto& [kind, named] = expected[hit];
+      return Chosen(kind) == named && FrmMain->FindBar->Status()->text() ==
+                                          named + QStringLiteral(": %1 of %2 hits").arg(hit + 1).arg(expected.size());
+    };
+
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Type(QStringLiteral("aT"));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(0), HangBoundMs);
+    Key(Qt::Key_F3);
+    QVERIFY(shows(1));
+    Key(Qt::Key_Return);
+    QVERIFY(shows(2));
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    QVERIFY(shows(1));
+    Key(Qt::Key_Enter, Qt::ShiftModifier);
+    QVERIFY(shows(0));
+    Key(Qt::Key_F3, Qt::ShiftModifier);  // round to the last
+    QVERIFY(shows(static_cast<int>(expected.size()) - 1));
+    Key(Qt::Key_F3);  // round to the first
+    QVERIFY(shows(0));
+    QCOMPARE(QApplication::focusWidget(), FrmMain->FindBar->Text());
+
+    // Ctrl+F again selects the text, which typing replaces: by number.
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Type(QStringLiteral("#41"));
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->FindBar->Status()->text(),
+                              QStringLiteral("page 41 of %1").arg(Count(FrmMain->PageList)), HangBoundMs);
+    QCOMPARE(Chosen(TMenuFind::TKind::Page), QStringLiteral("page 41"));
+    Key(Qt::Key_F3);
+    QCOMPARE(FrmMain->FindBar->Status()->text(),
+             QStringLiteral("button 41 of %1").arg(Count(FrmMain->ButtonListView) - 1));
+    QCOMPARE(Chosen(TMenuFind::TKind::Button), QStringLiteral("button 41"));
+
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Type(QStringLiteral("zqzq"));
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->FindBar->Status()->text(), QStringLiteral("no hit"), HangBoundMs);
+    QCOMPARE(Chosen(TMenuFind::TKind::Button), QStringLiteral("button 41"));  // left as it was
+
+    // Closed, F3 shows the bar again and steps through its text's hits.
+    Key(Qt::Key_Escape);
+    Keys(QKeySequence(Qt::CTRL | Qt::Key_F));
+    Type(QStringLiteral("page 2"));
+    Key(Qt::Key_Escape);
+    QVERIFY(FrmMain->FindBar->isHidden());
+    SetCurrentRow(FrmMain->PageList, 0);
+    Key(Qt::Key_F3);
+    QVERIFY(FrmMain->FindBar->isVisible());
+    QCOMPARE(Chosen(TMenuFind::TKind::Page), QStringLiteral("page 2"));
   }
 };
 
