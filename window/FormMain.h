@@ -2,12 +2,14 @@
 // page, the thumbnail list of every button, and the button details.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "CommPanelButtons.h"
+#include "FindBar.h"
 #include "IconImage.h"
 #include "IconPreload.h"
 #include "PagePreview.h"
@@ -68,6 +70,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // Ctrl+F: the find bar shown under the previews, its text in the
+  // keyboard's focus; F3 and Shift+F3: the next hit and the one before, the
+  // bar shown too.
+  void ActionFindExecute();
+  void ActionFindNextExecute();
+  void ActionFindPreviousExecute();
+  // A hit of the find bar: its page chosen in PageList, or its button in
+  // ButtonListView.
+  void FindBarHitChosen(TMenuFind::THit Hit);
+  // Escape in the find bar: the bar hidden, the thumbnails given back their
+  // place, the keyboard's focus given back.
+  void FindBarCloseAsked();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -77,6 +91,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void RenderPreview(const TCommPage& page, int variant);
   const TPngImageList& ListForVariant(int variant) const;
   TPreviewLabel* PreviewImage(int variant) const;
+
+  // Under the previews, hidden until asked for.
+  TFindBar* FindBar;
 
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
@@ -121,6 +138,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
   void ClearSlots(int slot);  // -1: both
+  // ButtonListView, and the find bar above it while the bar shows, placed
+  // to follow the tab's size.
+  void LayOutThumbnails();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
@@ -143,6 +163,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
   TCellEdit FMenuCell;
+  // Where the thumbnails start when the find bar is hidden.
+  int FThumbnailsTop;
+  // What had the keyboard's focus when the find bar was shown.
+  QPointer<QWidget> FFocusBeforeFind;
 };
 
 // The single main window, created by the program entry.
