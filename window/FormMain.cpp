@@ -44,6 +44,8 @@ namespace {
 // tab's right and bottom edges.
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
+// The room between the find bar and the thumbnails under it.
+constexpr int FindBarGap = 4;
 
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
@@ -65,6 +67,9 @@ TFrmMain::TFrmMain(QWidget* parent)
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
       FJournalSync(new QTimer(this)) {
   setupUi(this);
+  FindBar = new TFindBar(TabSheet1);
+  FindBar->hide();
+  FThumbnailsTop = ButtonListView->y();
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
   ButtonListView->setModel(FThumbnails);
@@ -150,6 +155,8 @@ void TFrmMain::ConnectHandlers() {
           app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  connect(FindBar, &TFindBar::HitChosen, this, app.Handler(this, &TFrmMain::FindBarHitChosen));
+  connect(FindBar, &TFindBar::CloseAsked, this, app.Handler(this, &TFrmMain::FindBarCloseAsked));
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
@@ -167,6 +174,9 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
   AddAction({QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFrmMain::ActionDifferencesExecute);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Find), &TFrmMain::ActionFindExecute);
+  AddAction({QKeySequence(Qt::Key_F3)}, &TFrmMain::ActionFindNextExecute);
+  AddAction({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TFrmMain::ActionFindPreviousExecute);
 
   FCellMenu = new QMenu(this);
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
@@ -192,11 +202,7 @@ void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handl
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TabSheet1 && event->type() == QEvent::Resize) {
-    const QPoint at = ButtonListView->pos();
-    ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
-                                TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
-  }
+  if (watched == TabSheet1 && event->type() == QEvent::Resize) LayOutThumbnails();
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
@@ -224,11 +230,23 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void TFrmMain::LayOutThumbnails() {
+  const int left = ButtonListView->x(), width = TabSheet1->width() - left - ButtonListViewRightMargin;
+  int top = FThumbnailsTop;
+  if (!FindBar->isHidden()) {
+    FindBar->setGeometry(left, top, width, FindBar->sizeHint().height());
+    top += FindBar->height() + FindBarGap;
+  }
+  ButtonListView->setGeometry(left, top, width, TabSheet1->height() - top - ButtonListViewBottomMargin);
+}
+
 void TFrmMain::FitLabels() {
   for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
 }
 
 void TFrmMain::ClearView() {
+  FindBar->SetMenu(nullptr);
+  if (!FindBar->isHidden()) FindBarCloseAsked();
   for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
@@ -263,6 +281,7 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   LoadButtonIcons();
   FillButtonLists();
   FillPageList();
+  FindBar->SetMenu(CommButtonMenu);
 }
 
 void TFrmMain::UpdateCaption() {
@@ -423,6 +442,39 @@ void TFrmMain::ActionCellMenuExecute() {
     PageList->scrollTo(line);
     PageListContextPopup(PageList->visualRect(line).center());
   }
+}
+
+void TFrmMain::ActionFindExecute() {
+  PageControl1->setCurrentWidget(TabSheet1);
+  if (FindBar->isHidden()) {
+    FFocusBeforeFind = QApplication::focusWidget();
+    FindBar->show();
+    LayOutThumbnails();
+  }
+  FindBar->FocusText();
+}
+
+void TFrmMain::ActionFindNextExecute() {
+  ActionFindExecute();
+  FindBar->Step(true);
+}
+
+void TFrmMain::ActionFindPreviousExecute() {
+  ActionFindExecute();
+  FindBar->Step(false);
+}
+
+void TFrmMain::FindBarHitChosen(TMenuFind::THit Hit) {
+  if (Hit.Kind == TMenuFind::TKind::Page) return ShowPage(Hit.Number - 1);
+  PageControl1->setCurrentWidget(TabSheet1);
+  ButtonListView->setCurrentIndex(FThumbnails->index(Hit.Number));  // the thumbnail of button k is item k
+}
+
+void TFrmMain::FindBarCloseAsked() {
+  FindBar->hide();
+  LayOutThumbnails();
+  QWidget* const focus = FFocusBeforeFind && FFocusBeforeFind->isVisible() ? FFocusBeforeFind.data() : PageList;
+  focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmMain::ActionUndoExecute() {

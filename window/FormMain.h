@@ -2,12 +2,14 @@
 // page, the thumbnail list of every button, and the button details.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "CommPanelButtons.h"
+#include "FindBar.h"
 #include "IconImage.h"
 #include "IconPreload.h"
 #include "PagePreview.h"
@@ -74,6 +76,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // Ctrl+D: the cells that differ from the default menu outlined on the
   // previews and the pages that hold any marked in PageList, or no longer.
   void ActionDifferencesExecute();
+  // Ctrl+F: the find bar shown under the previews, its text in the
+  // keyboard's focus; F3 and Shift+F3: the next hit and the one before, the
+  // bar shown too.
+  void ActionFindExecute();
+  void ActionFindNextExecute();
+  void ActionFindPreviousExecute();
+  // A hit of the find bar: its page chosen in PageList, or its button in
+  // ButtonListView.
+  void FindBarHitChosen(TMenuFind::THit Hit);
+  // Escape in the find bar: the bar hidden, the thumbnails given back their
+  // place, the keyboard's focus given back.
+  void FindBarCloseAsked();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -83,6 +97,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void RenderPreview(const TCommPage& page, int variant);
   const TPngImageList& ListForVariant(int variant) const;
   TPreviewLabel* PreviewImage(int variant) const;
+
+  // Under the previews, hidden until asked for.
+  TFindBar* FindBar;
 
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
@@ -134,6 +151,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The previews outline the chosen page's differing cells while the
   // differences are shown, and none otherwise.
   void ShowOutlines();
+  // ButtonListView, and the find bar above it while the bar shows, placed
+  // to follow the tab's size.
+  void LayOutThumbnails();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
@@ -165,6 +185,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // built when first needed; and whether Ctrl+D shows the differences.
   std::unique_ptr<TMenuDifferences> FDifferences;
   bool FShowDifferences = false;
+  // Where the thumbnails start when the find bar is hidden.
+  int FThumbnailsTop;
+  // What had the keyboard's focus when the find bar was shown.
+  QPointer<QWidget> FFocusBeforeFind;
 };
 
 // The single main window, created by the program entry.
