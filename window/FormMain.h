@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CommPanelButtons.h"
 #include "IconImage.h"
 #include "IconPreload.h"
+#include "MenuProblems.h"
 #include "PagePreview.h"
+#include "PanelTarget.h"
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
@@ -22,6 +25,9 @@ class QPainter;
 class QTimer;
 class TIconListModel;
 class TMenuListModel;
+class TProblemListModel;
+class TSidePanel;
+class TUsesModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
   Q_OBJECT
@@ -68,6 +74,19 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // The menus of a thumbnail and of a page's line, opened with the right
+  // button at a position in the list's viewport, or from the keyboard at the
+  // list's current entry: where the button is used, what opens the page.
+  void ButtonListViewContextPopup(QPoint At);
+  void PageListContextPopup(QPoint At);
+  void ActionWhereUsedExecute();
+  void ActionWhatOpensExecute();
+  // F8: the problems panel shown (the menu checked the first time), or
+  // closed when it shows.
+  void ActionProblemsExecute();
+  // What a panel's line leads to: its page shown with the cell flashed on
+  // its preview, or the button's thumbnail chosen.
+  void ShowTarget(const TPanelTarget& target);
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -77,6 +96,11 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void RenderPreview(const TCommPage& page, int variant);
   const TPngImageList& ListForVariant(int variant) const;
   TPreviewLabel* PreviewImage(int variant) const;
+
+  // The side panels of the "Pages" tab, hidden until asked for: where a
+  // button is used or what opens a page, and the menu's problems.
+  TSidePanel* UsesPanel;
+  TSidePanel* ProblemsPanel;
 
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
@@ -120,6 +144,15 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The actions of the keyboard's commands, and the cell's menu.
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
+  void CreatePanels();
+  // The thumbnail list and the side area, as the tab's size and the panels
+  // shown have them.
+  void LayOutPagesTab();
+  // A panel shown on the "Pages" tab; the uses panel with its new answer.
+  void OpenPanel(TSidePanel* panel);
+  void OpenUses();
+  // The image count of each sheet, for the check of the buttons' images.
+  std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
@@ -143,6 +176,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
   TCellEdit FMenuCell;
+  // The menus of a thumbnail and of a page's line, with the button number
+  // and the page (0-based) they were opened on.
+  QMenu* FThumbnailMenu = nullptr;
+  QAction* FWhereUsedAction = nullptr;
+  int FMenuButton = 0;
+  QMenu* FPageMenu = nullptr;
+  QAction* FWhatOpensAction = nullptr;
+  int FMenuPage = 0;
+  // The panels' lines, and the area that holds the panels.
+  TUsesModel* FUsesLines;
+  TProblemListModel* FProblemLines;
+  QWidget* FSideArea = nullptr;
 };
 
 // The single main window, created by the program entry.
