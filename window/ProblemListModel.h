@@ -18,8 +18,9 @@ class TProblemListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  // The records checked by one idle slice: a millisecond or two of work.
-  static constexpr int SliceRecords = 16384;
+  // The records checked by one idle slice: a millisecond or two of work
+  // (bench/problem_list_bench.cpp).
+  static constexpr int SliceRecords = 8192;
 
   explicit TProblemListModel(QObject* parent);
 
