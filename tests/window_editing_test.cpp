@@ -194,7 +194,7 @@ class TestWindowEditing : public test::TWindowTest {
 
   // Tooltips, shown where the pointer rests: a preview's cell (its slots, a
   // number that names no button), a thumbnail (the page it opens, with the
-  // page's name when the menu has it), a page.
+  // page's name when the menu has it), a page, a button's line.
   void toolTipsTellWhatIsThere() {
     MakeGame();
     TCommPage root{}, child{};
@@ -237,6 +237,14 @@ class TestWindowEditing : public test::TWindowTest {
     QCOMPARE(ToolTipAt(FrmMain->PageList->viewport(), item(FrmMain->PageList, 0)),
              QStringLiteral("Page 1 Root\nId 69, parent: none\n"
                             "Filled slots: Nature 0, American 0, Arabian 0, Russian 0"));
+    // A line of the "Buttons" tab, which counts from 0: the button's number
+    // beside the line's.
+    const QTabBar* tabs = FrmMain->PageControl1->tabBar();
+    Click(tabs, Qt::LeftButton, tabs->tabRect(1).center());
+    QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet2);
+    QCOMPARE(Text(FrmMain->ButtonList, 1), QStringLiteral("1 Far"));
+    QCOMPARE(ToolTipAt(FrmMain->ButtonList->viewport(), item(FrmMain->ButtonList, 1)),
+             QStringLiteral("Button 2, line 1"));
   }
 
   // A cell's menu, opened from the keyboard where the pointer rests on the

@@ -304,8 +304,8 @@ class TestWindowPanels : public test::TWindowTest {
   }
 
   // Open, the panels stand right of the previews and under the page's id,
-  // the thumbnails giving up their width; closed again, the window is as it
-  // was, pixel for pixel.
+  // the thumbnails and the find bar giving up their width; closed again, the
+  // window is as it was, pixel for pixel.
   void closedPanelsLeaveTheWindowAsItWas() {
     MakeGame();
     Start();
@@ -333,8 +333,14 @@ class TestWindowPanels : public test::TWindowTest {
     }
     QCOMPARE(FrmMain->ButtonListView->geometry().topLeft(), thumbnails.topLeft());
     QCOMPARE(FrmMain->ButtonListView->height(), thumbnails.height());
+    // The find bar over the thumbnails gives up the same width.
+    Keys(QKeySequence::Find);
+    QVERIFY(FrmMain->FindBar->isVisible());
+    QVERIFY(!onTab(FrmMain->FindBar).intersects(uses) && !onTab(FrmMain->FindBar).intersects(problems));
+    Key(Qt::Key_Escape);  // the find bar
+    QVERIFY(FrmMain->FindBar->isHidden() && FrmMain->UsesPanel->isVisible());
 
-    Key(Qt::Key_Escape);  // the uses panel, which has the focus
+    Key(Qt::Key_Escape);  // the uses panel, which has the focus again
     QVERIFY(!FrmMain->UsesPanel->isVisible() && FrmMain->ProblemsPanel->isVisible());
     Key(Qt::Key_F8);
     QVERIFY(!FrmMain->ProblemsPanel->isVisible());

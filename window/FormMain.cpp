@@ -50,6 +50,8 @@ constexpr int ButtonListViewBottomMargin = 13;
 // The side area of the panels lies right of the previews and under the
 // page's id, this far from them and from the thumbnail list.
 constexpr int SideAreaGap = 8;
+// The room between the find bar and the thumbnails under it.
+constexpr int FindBarGap = 4;
 
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
@@ -83,6 +85,9 @@ TFrmMain::TFrmMain(QWidget* parent)
       FUsesLines(new TUsesModel(this)),
       FProblemLines(new TProblemListModel(this)) {
   setupUi(this);
+  FindBar = new TFindBar(TabSheet1);
+  FindBar->hide();
+  FThumbnailsTop = ButtonListView->y();
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
   ButtonListView->setModel(FThumbnails);
@@ -169,6 +174,8 @@ void TFrmMain::ConnectHandlers() {
           app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  connect(FindBar, &TFindBar::HitChosen, this, app.Handler(this, &TFrmMain::FindBarHitChosen));
+  connect(FindBar, &TFindBar::CloseAsked, this, app.Handler(this, &TFrmMain::FindBarCloseAsked));
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
@@ -190,6 +197,9 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
   AddAction({QKeySequence(Qt::Key_F8)}, &TFrmMain::ActionProblemsExecute);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Find), &TFrmMain::ActionFindExecute);
+  AddAction({QKeySequence(Qt::Key_F3)}, &TFrmMain::ActionFindNextExecute);
+  AddAction({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TFrmMain::ActionFindPreviousExecute);
 
   FCellMenu = new QMenu(this);
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
@@ -224,7 +234,7 @@ void TFrmMain::CreatePanels() {
     layout->addWidget(panel);
     connect(panel, &TSidePanel::Chosen, this,
             [this, target](int row) { Application()->Guarded([&] { ShowTarget(target(row)); }); });
-    connect(panel, &TSidePanel::ShownOrHidden, this, &TFrmMain::LayOutPagesTab);
+    connect(panel, &TSidePanel::ShownOrHidden, this, &TFrmMain::LayOutThumbnails);
   }
   connect(FProblemLines, &TProblemListModel::Changed, this,
           [this] { ProblemsPanel->SetStatus(FProblemLines->Summary()); });
@@ -239,7 +249,7 @@ void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handl
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TabSheet1 && event->type() == QEvent::Resize) LayOutPagesTab();
+  if (watched == TabSheet1 && event->type() == QEvent::Resize) LayOutThumbnails();
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
@@ -267,15 +277,20 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-void TFrmMain::LayOutPagesTab() {
+void TFrmMain::LayOutThumbnails() {
   const bool side = UsesPanel->isVisibleTo(FSideArea) || ProblemsPanel->isVisibleTo(FSideArea);
-  const QPoint at = ButtonListView->pos();
   const int right = TabSheet1->width() - ButtonListViewRightMargin;
   const int bottom = TabSheet1->height() - ButtonListViewBottomMargin;
   const QPoint sideAt(Panel4->geometry().right() + 1 + SideAreaGap, Label7->geometry().bottom() + 1 + SideAreaGap);
   FSideArea->setGeometry(QRect(sideAt, QPoint(right - 1, bottom - 1)));
   FSideArea->setVisible(side);
-  ButtonListView->setGeometry(at.x(), at.y(), (side ? sideAt.x() - SideAreaGap : right) - at.x(), bottom - at.y());
+  const int left = ButtonListView->x(), width = (side ? sideAt.x() - SideAreaGap : right) - left;
+  int top = FThumbnailsTop;
+  if (!FindBar->isHidden()) {
+    FindBar->setGeometry(left, top, width, FindBar->sizeHint().height());
+    top += FindBar->height() + FindBarGap;
+  }
+  ButtonListView->setGeometry(left, top, width, bottom - top);
 }
 
 void TFrmMain::OpenPanel(TSidePanel* panel) {
@@ -288,6 +303,8 @@ void TFrmMain::FitLabels() {
 }
 
 void TFrmMain::ClearView() {
+  FindBar->SetMenu(nullptr);
+  if (!FindBar->isHidden()) FindBarCloseAsked();
   for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
   for (TSidePanel* panel : {UsesPanel, ProblemsPanel}) panel->Close();
   FUsesLines->Clear();
@@ -320,6 +337,7 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   LoadButtonIcons();
   FillButtonLists();
   FillPageList();
+  FindBar->SetMenu(CommButtonMenu);
 }
 
 void TFrmMain::UpdateCaption() {
@@ -501,6 +519,39 @@ void TFrmMain::ShowTarget(const TPanelTarget& target) {
   if (target.Page < 0) return;
   ShowPage(target.Page);
   if (target.Cell >= 0) PreviewImage(target.Variant)->Flash(target.Cell);
+}
+
+void TFrmMain::ActionFindExecute() {
+  PageControl1->setCurrentWidget(TabSheet1);
+  if (FindBar->isHidden()) {
+    FFocusBeforeFind = QApplication::focusWidget();
+    FindBar->show();
+    LayOutThumbnails();
+  }
+  FindBar->FocusText();
+}
+
+void TFrmMain::ActionFindNextExecute() {
+  ActionFindExecute();
+  FindBar->Step(true);
+}
+
+void TFrmMain::ActionFindPreviousExecute() {
+  ActionFindExecute();
+  FindBar->Step(false);
+}
+
+void TFrmMain::FindBarHitChosen(TMenuFind::THit Hit) {
+  if (Hit.Kind == TMenuFind::TKind::Page) return ShowPage(Hit.Number - 1);
+  PageControl1->setCurrentWidget(TabSheet1);
+  ButtonListView->setCurrentIndex(FThumbnails->index(Hit.Number));  // the thumbnail of button k is item k
+}
+
+void TFrmMain::FindBarCloseAsked() {
+  FindBar->hide();
+  LayOutThumbnails();
+  QWidget* const focus = FFocusBeforeFind && FFocusBeforeFind->isVisible() ? FFocusBeforeFind.data() : PageList;
+  focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmMain::ActionUndoExecute() {

@@ -2,6 +2,7 @@
 // page, the thumbnail list of every button, and the button details.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "FindBar.h"
 #include "IconImage.h"
 #include "IconPreload.h"
 #include "MenuProblems.h"
@@ -87,6 +89,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // What a panel's line leads to: its page shown with the cell flashed on
   // its preview, or the button's thumbnail chosen.
   void ShowTarget(const TPanelTarget& target);
+  // Ctrl+F: the find bar shown under the previews, its text in the
+  // keyboard's focus; F3 and Shift+F3: the next hit and the one before, the
+  // bar shown too.
+  void ActionFindExecute();
+  void ActionFindNextExecute();
+  void ActionFindPreviousExecute();
+  // A hit of the find bar: its page chosen in PageList, or its button in
+  // ButtonListView.
+  void FindBarHitChosen(TMenuFind::THit Hit);
+  // Escape in the find bar: the bar hidden, the thumbnails given back their
+  // place, the keyboard's focus given back.
+  void FindBarCloseAsked();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -101,6 +115,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // button is used or what opens a page, and the menu's problems.
   TSidePanel* UsesPanel;
   TSidePanel* ProblemsPanel;
+  // Under the previews, hidden until asked for.
+  TFindBar* FindBar;
 
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
@@ -145,15 +161,16 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
   void CreatePanels();
-  // The thumbnail list and the side area, as the tab's size and the panels
-  // shown have them.
-  void LayOutPagesTab();
   // A panel shown on the "Pages" tab; the uses panel with its new answer.
   void OpenPanel(TSidePanel* panel);
   void OpenUses();
   // The image count of each sheet, for the check of the buttons' images.
   std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
+  // ButtonListView, the find bar above it while the bar shows, and the side
+  // area of the panels while one shows (the thumbnails and the bar giving up
+  // their width to it), placed to follow the tab's size.
+  void LayOutThumbnails();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
@@ -188,6 +205,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   TUsesModel* FUsesLines;
   TProblemListModel* FProblemLines;
   QWidget* FSideArea = nullptr;
+  // Where the thumbnails start when the find bar is hidden.
+  int FThumbnailsTop;
+  // What had the keyboard's focus when the find bar was shown.
+  QPointer<QWidget> FFocusBeforeFind;
 };
 
 // The single main window, created by the program entry.

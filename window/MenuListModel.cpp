@@ -52,6 +52,7 @@ QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
       break;
     case TKind::ButtonLines:
       if (role == Qt::DisplayRole) return QString::number(row) + ' ' + AnsiToQString(Name(row));
+      if (role == Qt::ToolTipRole) return ButtonLineTip(row);
       break;
     case TKind::Thumbnails:
       if (role == Qt::DisplayRole) return row == 0 ? NoneCaption : AnsiToQString(Name(row - 1));

@@ -47,6 +47,8 @@ QString ButtonTip(const TCommButtonMenu& menu, int button) {
                    .arg(SlotText(menu, button), Number(b.IconId), Number(b.TechReq), PageReference(menu, b.NextPage)));
 }
 
+QString ButtonLineTip(int line) { return QStringLiteral("Button %1, line %2").arg(Number(line + 1), Number(line)); }
+
 QString PageTip(const TCommButtonMenu& menu, int page) {
   const TCommPage& p = menu.Pages(page);
   QStringList filled;

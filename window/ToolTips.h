@@ -13,5 +13,9 @@ QString CellTip(const TCommButtonMenu& menu, int page, int variant, int cell);
 // A thumbnail: button number (0 for "None"), name, IconId, TechReq and the
 // page it opens.
 QString ButtonTip(const TCommButtonMenu& menu, int button);
+// A line of ButtonList: the button's number (1-based), which the cells,
+// the other tooltips, the find bar and tavrin-menu use, beside the line's
+// 0-based position that the line starts with.
+QString ButtonLineTip(int line);
 // A page: its name, id, parent and the filled slots of each variant.
 QString PageTip(const TCommButtonMenu& menu, int page);
