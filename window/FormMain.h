@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CommPanelButtons.h"
 #include "FindBar.h"
 #include "IconImage.h"
 #include "IconPreload.h"
+#include "MenuProblems.h"
 #include "PagePreview.h"
+#include "PanelTarget.h"
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
@@ -24,6 +27,9 @@ class QPainter;
 class QTimer;
 class TIconListModel;
 class TMenuListModel;
+class TProblemListModel;
+class TSidePanel;
+class TUsesModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
   Q_OBJECT
@@ -70,6 +76,19 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // The menus of a thumbnail and of a page's line, opened with the right
+  // button at a position in the list's viewport, or from the keyboard at the
+  // list's current entry: where the button is used, what opens the page.
+  void ButtonListViewContextPopup(QPoint At);
+  void PageListContextPopup(QPoint At);
+  void ActionWhereUsedExecute();
+  void ActionWhatOpensExecute();
+  // F8: the problems panel shown (the menu checked the first time), or
+  // closed when it shows.
+  void ActionProblemsExecute();
+  // What a panel's line leads to: its page shown with the cell flashed on
+  // its preview, or the button's thumbnail chosen.
+  void ShowTarget(const TPanelTarget& target);
   // Ctrl+F: the find bar shown under the previews, its text in the
   // keyboard's focus; F3 and Shift+F3: the next hit and the one before, the
   // bar shown too.
@@ -92,6 +111,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   const TPngImageList& ListForVariant(int variant) const;
   TPreviewLabel* PreviewImage(int variant) const;
 
+  // The side panels of the "Pages" tab, hidden until asked for: where a
+  // button is used or what opens a page, and the menu's problems.
+  TSidePanel* UsesPanel;
+  TSidePanel* ProblemsPanel;
   // Under the previews, hidden until asked for.
   TFindBar* FindBar;
 
@@ -137,9 +160,16 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The actions of the keyboard's commands, and the cell's menu.
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
+  void CreatePanels();
+  // A panel shown on the "Pages" tab; the uses panel with its new answer.
+  void OpenPanel(TSidePanel* panel);
+  void OpenUses();
+  // The image count of each sheet, for the check of the buttons' images.
+  std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
-  // ButtonListView, and the find bar above it while the bar shows, placed
-  // to follow the tab's size.
+  // ButtonListView, the find bar above it while the bar shows, and the side
+  // area of the panels while one shows (the thumbnails and the bar giving up
+  // their width to it), placed to follow the tab's size.
   void LayOutThumbnails();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
@@ -163,6 +193,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
   TCellEdit FMenuCell;
+  // The menus of a thumbnail and of a page's line, with the button number
+  // and the page (0-based) they were opened on.
+  QMenu* FThumbnailMenu = nullptr;
+  QAction* FWhereUsedAction = nullptr;
+  int FMenuButton = 0;
+  QMenu* FPageMenu = nullptr;
+  QAction* FWhatOpensAction = nullptr;
+  int FMenuPage = 0;
+  // The panels' lines, and the area that holds the panels.
+  TUsesModel* FUsesLines;
+  TProblemListModel* FProblemLines;
+  QWidget* FSideArea = nullptr;
   // Where the thumbnails start when the find bar is hidden.
   int FThumbnailsTop;
   // What had the keyboard's focus when the find bar was shown.

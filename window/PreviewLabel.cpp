@@ -3,9 +3,23 @@
 #include <QEnterEvent>
 #include <QPainter>
 
+#include "PagePreview.h"
+
 TPreviewLabel::TPreviewLabel(QWidget* parent) : QLabel(parent) {
   setMouseTracking(true);
   setAcceptDrops(true);
+  FFlashEnd.setSingleShot(true);
+  FFlashEnd.setInterval(FlashMs);
+  connect(&FFlashEnd, &QTimer::timeout, this, [this] {
+    FFlashCell = -1;
+    update();
+  });
+}
+
+void TPreviewLabel::Flash(int cell) {
+  FFlashCell = cell;
+  FFlashEnd.start();
+  update();
 }
 
 void TPreviewLabel::SetPicture(QImage picture) {
@@ -14,9 +28,13 @@ void TPreviewLabel::SetPicture(QImage picture) {
 }
 
 void TPreviewLabel::paintEvent(QPaintEvent*) {
-  if (FPicture.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
+  if (!FPicture.isNull()) painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
+  if (FFlashCell < 0) return;
+  const QRect cell(FFlashCell % GridColumns * IconSize, FFlashCell / GridColumns * IconSize, IconSize, IconSize);
+  painter.fillRect(cell, QColor(255, 255, 160, 110));
+  painter.setPen(QPen(QColor(255, 220, 0), 2));
+  painter.drawRect(cell.adjusted(1, 1, -1, -1));
 }
 
 std::optional<QPoint> TPreviewLabel::Pointer() const {
