@@ -275,10 +275,15 @@ class TestWindowEditing : public test::TWindowTest {
     QVERIFY(filled.first != 0 && filled.second == crawl);
     const std::string before = StoreBytes();
 
-    // Not on a preview: no menu.
+    // Not on a preview: no cell's menu (the thumbnails, which have the
+    // focus, open their own).
     Point(FrmMain->Label7, QPoint(2, 2));
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY(!QApplication::activePopupWidget());
+    if (auto* other = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (const QAction* action : other->actions())
+        QVERIFY2(!action->text().startsWith(QStringLiteral("Clear")), qPrintable(action->text()));
+      other->close();
+    }
 
     Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -31,9 +32,12 @@
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
+#include "ProblemListModel.h"
 #include "ProgramEntry.h"
 #include "RecentFolders.h"
+#include "SidePanel.h"
 #include "ToolTips.h"
+#include "UsesModel.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
@@ -44,6 +48,9 @@ namespace {
 // tab's right and bottom edges.
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
+// The side area of the panels lies right of the previews and under the
+// page's id, this far from them and from the thumbnail list.
+constexpr int SideAreaGap = 8;
 // The room between the find bar and the thumbnails under it.
 constexpr int FindBarGap = 4;
 
@@ -57,6 +64,16 @@ int CellAt(QPoint at) {
   return at.y() / IconSize * GridColumns + at.x() / IconSize;
 }
 
+// A name as the text of a menu's entry: "&" is no mnemonic.
+QString EntryText(QString text) { return text.replace('&', QStringLiteral("&&")); }
+
+// The centre of a list's current entry, brought into view, in its
+// viewport's pixels.
+QPoint CurrentEntryCentre(QAbstractItemView* list) {
+  list->scrollTo(list->currentIndex());
+  return list->visualRect(list->currentIndex()).center();
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -65,7 +82,9 @@ TFrmMain::TFrmMain(QWidget* parent)
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
-      FJournalSync(new QTimer(this)) {
+      FJournalSync(new QTimer(this)),
+      FUsesLines(new TUsesModel(this)),
+      FProblemLines(new TProblemListModel(this)) {
   setupUi(this);
   FindBar = new TFindBar(TabSheet1);
   FindBar->hide();
@@ -78,6 +97,7 @@ TFrmMain::TFrmMain(QWidget* parent)
   connect(FJournalSync, &QTimer::timeout, this, [] { MenuSession.SyncJournal(); });
   MenuSession.CellChanged = [this](const TCellEdit& edit) { CellChanged(edit); };
   MenuSession.ShowPage = [this](int page) { ShowPage(page); };
+  CreatePanels();
   DecorateControls();
   ConnectHandlers();
   CreateActions();
@@ -160,7 +180,11 @@ void TFrmMain::ConnectHandlers() {
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
-  PageList->setContextMenuPolicy(Qt::CustomContextMenu);
+  for (QAbstractItemView* list :
+       {static_cast<QAbstractItemView*>(ButtonListView), static_cast<QAbstractItemView*>(PageList)})
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ButtonListView, &QWidget::customContextMenuRequested, this,
+          app.Handler(this, &TFrmMain::ButtonListViewContextPopup));
   connect(PageList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::PageListContextPopup));
 }
 
@@ -174,6 +198,7 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
   AddAction({QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFrmMain::ActionDifferencesExecute);
+  AddAction({QKeySequence(Qt::Key_F8)}, &TFrmMain::ActionProblemsExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Find), &TFrmMain::ActionFindExecute);
   AddAction({QKeySequence(Qt::Key_F3)}, &TFrmMain::ActionFindNextExecute);
   AddAction({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TFrmMain::ActionFindPreviousExecute);
@@ -189,9 +214,37 @@ void TFrmMain::CreateActions() {
   FRestoreCellAction = FCellMenu->addAction(QStringLiteral("Restore the default cell"));
   connect(FRestoreCellAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestoreCell));
 
+  FThumbnailMenu = new QMenu(this);
+  FWhereUsedAction = FThumbnailMenu->addAction(QString());
+  connect(FWhereUsedAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhereUsedExecute));
   FPageMenu = new QMenu(this);
+  FWhatOpensAction = FPageMenu->addAction(QString());
+  connect(FWhatOpensAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhatOpensExecute));
   FRestorePageAction = FPageMenu->addAction(QStringLiteral("Restore the default page"));
   connect(FRestorePageAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestorePage));
+}
+
+void TFrmMain::CreatePanels() {
+  FSideArea = new QWidget(TabSheet1);
+  auto* layout = new QVBoxLayout(FSideArea);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(SideAreaGap);
+  UsesPanel = new TSidePanel(FUsesLines, FSideArea);
+  ProblemsPanel = new TSidePanel(FProblemLines, FSideArea);
+  ProblemsPanel->SetHeading(QStringLiteral("Problems"));
+  const std::pair<TSidePanel*, std::function<TPanelTarget(int)>> panels[] = {
+      {UsesPanel, [this](int row) { return FUsesLines->Target(row); }},
+      {ProblemsPanel, [this](int row) { return FProblemLines->Target(row); }},
+  };
+  for (const auto& [panel, target] : panels) {
+    layout->addWidget(panel);
+    connect(panel, &TSidePanel::Chosen, this,
+            [this, target](int row) { Application()->Guarded([&] { ShowTarget(target(row)); }); });
+    connect(panel, &TSidePanel::ShownOrHidden, this, &TFrmMain::LayOutThumbnails);
+  }
+  connect(FProblemLines, &TProblemListModel::Changed, this,
+          [this] { ProblemsPanel->SetStatus(FProblemLines->Summary()); });
+  FSideArea->hide();
 }
 
 void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
@@ -231,13 +284,24 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmMain::LayOutThumbnails() {
-  const int left = ButtonListView->x(), width = TabSheet1->width() - left - ButtonListViewRightMargin;
+  const bool side = UsesPanel->isVisibleTo(FSideArea) || ProblemsPanel->isVisibleTo(FSideArea);
+  const int right = TabSheet1->width() - ButtonListViewRightMargin;
+  const int bottom = TabSheet1->height() - ButtonListViewBottomMargin;
+  const QPoint sideAt(Panel4->geometry().right() + 1 + SideAreaGap, Label7->geometry().bottom() + 1 + SideAreaGap);
+  FSideArea->setGeometry(QRect(sideAt, QPoint(right - 1, bottom - 1)));
+  FSideArea->setVisible(side);
+  const int left = ButtonListView->x(), width = (side ? sideAt.x() - SideAreaGap : right) - left;
   int top = FThumbnailsTop;
   if (!FindBar->isHidden()) {
     FindBar->setGeometry(left, top, width, FindBar->sizeHint().height());
     top += FindBar->height() + FindBarGap;
   }
-  ButtonListView->setGeometry(left, top, width, TabSheet1->height() - top - ButtonListViewBottomMargin);
+  ButtonListView->setGeometry(left, top, width, bottom - top);
+}
+
+void TFrmMain::OpenPanel(TSidePanel* panel) {
+  PageControl1->setCurrentWidget(TabSheet1);
+  panel->Open();
 }
 
 void TFrmMain::FitLabels() {
@@ -248,6 +312,9 @@ void TFrmMain::ClearView() {
   FindBar->SetMenu(nullptr);
   if (!FindBar->isHidden()) FindBarCloseAsked();
   for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
+  for (TSidePanel* panel : {UsesPanel, ProblemsPanel}) panel->Close();
+  FUsesLines->Clear();
+  FProblemLines->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
   FShowDifferences = false;
@@ -391,15 +458,6 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   FCellMenu->popup(Sender->mapToGlobal(At));
 }
 
-void TFrmMain::PageListContextPopup(QPoint At) {
-  const QModelIndex line = PageList->indexAt(At);
-  if (!line.isValid()) return;
-  FMenuPage = line.row();
-  FRestorePageAction->setEnabled(!FSaving && !MenuSession.ReadOnly() && FDifferences->HasDefault() &&
-                                 FDifferences->Page(*CommButtonMenu, FMenuPage).Count() > 0);
-  FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
-}
-
 void TFrmMain::RestoreCell() {
   if (FSaving) return;
   MenuSession.Assign(FDifferences->RestoreCell(*CommButtonMenu, FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell));
@@ -437,11 +495,72 @@ void TFrmMain::ClearSlots(int slot) {
 void TFrmMain::ActionCellMenuExecute() {
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
-  // The page list's menu at its current line.
-  if (const QModelIndex line = PageList->currentIndex(); PageList->hasFocus() && line.isValid()) {
-    PageList->scrollTo(line);
-    PageListContextPopup(PageList->visualRect(line).center());
+  // Elsewhere, the menu of the list that has the focus, at its current entry.
+  if (ButtonListView->hasFocus()) return ButtonListViewContextPopup(CurrentEntryCentre(ButtonListView));
+  if (PageList->hasFocus()) PageListContextPopup(CurrentEntryCentre(PageList));
+}
+
+void TFrmMain::ButtonListViewContextPopup(QPoint At) {
+  const int button = ButtonListView->indexAt(At).row();  // 0 for "None", -1 between thumbnails
+  if (button < 1) return;
+  FMenuButton = button;
+  const QString name = AnsiToQString(CommButtonMenu->Buttons(button - 1).Name.Text());
+  FWhereUsedAction->setText(QStringLiteral("Where is %1 used?")
+                                .arg(EntryText(name.isEmpty() ? QStringLiteral("button %1").arg(button) : name)));
+  FThumbnailMenu->popup(ButtonListView->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::PageListContextPopup(QPoint At) {
+  const int page = PageList->indexAt(At).row();
+  if (page < 0) return;
+  FMenuPage = page;
+  const QString name = AnsiToQString(CommButtonMenu->Pages(page).Name.Text());
+  FWhatOpensAction->setText(
+      QStringLiteral("What opens %1?").arg(EntryText(name.isEmpty() ? QStringLiteral("page %1").arg(page + 1) : name)));
+  FRestorePageAction->setEnabled(!FSaving && !MenuSession.ReadOnly() && FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Count() > 0);
+  FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::ActionWhereUsedExecute() {
+  FUsesLines->AskPlaces(*CommButtonMenu, FMenuButton);
+  OpenUses();
+}
+
+void TFrmMain::ActionWhatOpensExecute() {
+  FUsesLines->AskOpeners(*CommButtonMenu, FMenuPage + 1);
+  OpenUses();
+}
+
+void TFrmMain::OpenUses() {
+  UsesPanel->SetHeading(FUsesLines->Question());
+  UsesPanel->SetStatus(FUsesLines->Summary());
+  OpenPanel(UsesPanel);
+}
+
+void TFrmMain::ActionProblemsExecute() {
+  if (ProblemsPanel->isVisible()) return ProblemsPanel->Close();
+  if (!CommButtonMenu) return;
+  if (!FProblemLines->Started()) FProblemLines->Check(*CommButtonMenu, SheetImages());
+  OpenPanel(ProblemsPanel);
+}
+
+std::vector<TSheetImages> TFrmMain::SheetImages() const {
+  const auto sheet = [](TSheet which, const TPngImageList& list) {
+    return TSheetImages{std::string(TGameFolder::SheetFolder(which)), list.Count()};
+  };
+  return {sheet(TSheet::American, PngImageListAmer), sheet(TSheet::Arabian, PngImageListArab),
+          sheet(TSheet::Russian, PngImageListRus)};
+}
+
+void TFrmMain::ShowTarget(const TPanelTarget& target) {
+  if (target.Button > 0) {
+    PageControl1->setCurrentWidget(TabSheet1);
+    ButtonListView->setCurrentIndex(FThumbnails->index(target.Button));
   }
+  if (target.Page < 0) return;
+  ShowPage(target.Page);
+  if (target.Cell >= 0) PreviewImage(target.Variant)->Flash(target.Cell);
 }
 
 void TFrmMain::ActionFindExecute() {
@@ -567,11 +686,12 @@ void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {
 
 void TFrmMain::CellChanged(const TCellEdit& edit) {
   FJournalSync->start();
+  FProblemLines->PageChanged(edit.Page);
+  FPageLines->PageChanged(edit.Page);
   if (edit.Page == SelectedRow(PageList)) {
     RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
     ShowOutlines();
   }
-  FPageLines->PageChanged(edit.Page);
   UpdateCaption();
 }
 

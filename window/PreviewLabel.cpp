@@ -16,6 +16,18 @@ const QColor OutlineColour(255, 176, 0);
 TPreviewLabel::TPreviewLabel(QWidget* parent) : QLabel(parent) {
   setMouseTracking(true);
   setAcceptDrops(true);
+  FFlashEnd.setSingleShot(true);
+  FFlashEnd.setInterval(FlashMs);
+  connect(&FFlashEnd, &QTimer::timeout, this, [this] {
+    FFlashCell = -1;
+    update();
+  });
+}
+
+void TPreviewLabel::Flash(int cell) {
+  FFlashCell = cell;
+  FFlashEnd.start();
+  update();
 }
 
 void TPreviewLabel::SetPicture(QImage picture) {
@@ -30,14 +42,17 @@ void TPreviewLabel::SetOutlines(std::uint16_t cells) {
 }
 
 void TPreviewLabel::paintEvent(QPaintEvent*) {
-  if (FPicture.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
-  if (FOutlines == 0) return;
+  if (!FPicture.isNull()) painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
   painter.setPen(OutlineColour);
   for (int cell = 0; cell < CellCount; ++cell)
     if (FOutlines >> cell & 1u)
       painter.drawRect(cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize - 1, IconSize - 1);
+  if (FFlashCell < 0) return;
+  const QRect cell(FFlashCell % GridColumns * IconSize, FFlashCell / GridColumns * IconSize, IconSize, IconSize);
+  painter.fillRect(cell, QColor(255, 255, 160, 110));
+  painter.setPen(QPen(QColor(255, 220, 0), 2));
+  painter.drawRect(cell.adjusted(1, 1, -1, -1));
 }
 
 std::optional<QPoint> TPreviewLabel::Pointer() const {

@@ -2,13 +2,15 @@
 // corner over whatever lies behind it, carries the variant it shows as Tag,
 // and reports the mouse-button releases that TMouseUpRouter brings it, with
 // the button and the position. It takes drops (the window says which), and
-// knows where the pointer rests on it, for what the keyboard opens there.
-// Cells can be outlined over the picture (those that differ from the default
+// knows where the pointer rests on it, for what the keyboard opens there. A
+// cell can be flashed on it for a moment, to show where something is, and
+// cells can be outlined over the picture (those that differ from the default
 // menu) without changing the picture itself.
 #pragma once
 
 #include <QImage>
 #include <QLabel>
+#include <QTimer>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +36,14 @@ class TPreviewLabel : public QLabel {
   // elsewhere.
   std::optional<QPoint> Pointer() const;
 
+  // How long a flash lasts.
+  static constexpr int FlashMs = 700;
+  // Draws a highlight over a cell (0..8) for FlashMs, over the picture and
+  // never into it: once it ends the preview shows what it showed before.
+  void Flash(int cell);
+  // The cell flashed now; -1 when none is.
+  int Flashing() const { return FFlashCell; }
+
  signals:
   void MouseUp(TPreviewLabel* sender, Qt::MouseButton button, int x, int y);
 
@@ -47,4 +57,6 @@ class TPreviewLabel : public QLabel {
   QImage FPicture;
   std::uint16_t FOutlines = 0;
   std::optional<QPoint> FPointer;
+  int FFlashCell = -1;
+  QTimer FFlashEnd;
 };
