@@ -301,12 +301,13 @@ class TestWindowEditing : public test::TWindowTest {
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == before);
 
-    // On an empty cell every entry is there, and none can be chosen.
+    // On an empty cell, as the default menu has it, every entry is there,
+    // and none can be chosen.
     Point(FrmMain->PageButtonsAmer, QPoint(100, 100));
     Key(Qt::Key_Menu);
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 3);
+    QCOMPARE(menu->actions().size(), 4);
     for (QAction* action : menu->actions()) QVERIFY(!action->isEnabled());
     menu->close();
   }

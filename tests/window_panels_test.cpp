@@ -162,8 +162,10 @@ class TestWindowPanels : public test::TWindowTest {
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QMenu* menu = OpenedMenu();
     QVERIFY(menu);
-    QCOMPARE(Entries(menu),
-             QStringList{pages ? QStringLiteral("What opens Human?") : QStringLiteral("Where is Crawl used?")});
+    const QStringList entries =
+        pages ? QStringList{QStringLiteral("What opens Human?"), QStringLiteral("Restore the default page")}
+              : QStringList{QStringLiteral("Where is Crawl used?")};
+    QCOMPARE(Entries(menu), entries);
     ChooseFirstEntry();
     TSidePanel* panel = FrmMain->UsesPanel;
     QVERIFY(panel->isVisible());

@@ -28,6 +28,7 @@
 #include "IconSheet.h"
 #include "ImageConversion.h"
 #include "Interruption.h"
+#include "MenuDifferences.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
@@ -196,6 +197,7 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
+  AddAction({QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFrmMain::ActionDifferencesExecute);
   AddAction({QKeySequence(Qt::Key_F8)}, &TFrmMain::ActionProblemsExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Find), &TFrmMain::ActionFindExecute);
   AddAction({QKeySequence(Qt::Key_F3)}, &TFrmMain::ActionFindNextExecute);
@@ -209,6 +211,8 @@ void TFrmMain::CreateActions() {
     connect(FClearActions[i], &QAction::triggered, this,
             [this, slot] { Application()->Guarded([&] { ClearSlots(slot); }); });
   }
+  FRestoreCellAction = FCellMenu->addAction(QStringLiteral("Restore the default cell"));
+  connect(FRestoreCellAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestoreCell));
 
   FThumbnailMenu = new QMenu(this);
   FWhereUsedAction = FThumbnailMenu->addAction(QString());
@@ -216,6 +220,8 @@ void TFrmMain::CreateActions() {
   FPageMenu = new QMenu(this);
   FWhatOpensAction = FPageMenu->addAction(QString());
   connect(FWhatOpensAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhatOpensExecute));
+  FRestorePageAction = FPageMenu->addAction(QStringLiteral("Restore the default page"));
+  connect(FRestorePageAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestorePage));
 }
 
 void TFrmMain::CreatePanels() {
@@ -311,7 +317,11 @@ void TFrmMain::ClearView() {
   FProblemLines->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
-  for (int variant = 0; variant < VariantCount; ++variant) PreviewImage(variant)->SetPicture({});
+  FShowDifferences = false;
+  for (int variant = 0; variant < VariantCount; ++variant) {
+    PreviewImage(variant)->SetPicture({});
+    PreviewImage(variant)->SetOutlines(0);
+  }
   retranslateUi(this);  // the texts the form gives the controls
   ButtonName->clear();
   FitLabels();
@@ -331,6 +341,7 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   AppDir = appDir;
   SessionEnded = false;
+  FDifferences = std::make_unique<TMenuDifferences>(TGameFolder(AppDir).LayoutList());
   InitCommButtons(AppDir);
   TRecentFolders::Remember(AppDir);
   CheckMenuFile();
@@ -394,6 +405,7 @@ void TFrmMain::PageListClick() {
   TCommPage& p = CommButtonMenu->Pages(selected);
   SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
   for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
+  ShowOutlines();
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
@@ -441,7 +453,35 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   FClearActions[0]->setEnabled(filled[0]);
   FClearActions[1]->setEnabled(filled[1]);
   FClearActions[2]->setEnabled(filled[0] || filled[1]);
+  FRestoreCellAction->setEnabled(FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Differs(variant, cell));
   FCellMenu->popup(Sender->mapToGlobal(At));
+}
+
+void TFrmMain::RestoreCell() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestoreCell(*CommButtonMenu, FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell));
+}
+
+void TFrmMain::RestorePage() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestorePage(*CommButtonMenu, FMenuPage));
+}
+
+void TFrmMain::ActionDifferencesExecute() {
+  if (!CommButtonMenu) return;
+  // A default menu that cannot be built is told, and nothing is shown.
+  if (!FShowDifferences) FDifferences->Default();
+  FShowDifferences = !FShowDifferences;
+  FPageLines->ShowDifferences(FShowDifferences ? FDifferences.get() : nullptr);
+  ShowOutlines();
+}
+
+void TFrmMain::ShowOutlines() {
+  const int page = SelectedRow(PageList);
+  const TMenuDifferences::TPage differing =
+      FShowDifferences && page >= 0 ? FDifferences->Page(*CommButtonMenu, page) : TMenuDifferences::TPage{};
+  for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetOutlines(differing.Cells[static_cast<std::size_t>(v)]);
 }
 
 void TFrmMain::ClearSlots(int slot) {
@@ -477,6 +517,8 @@ void TFrmMain::PageListContextPopup(QPoint At) {
   const QString name = AnsiToQString(CommButtonMenu->Pages(page).Name.Text());
   FWhatOpensAction->setText(
       QStringLiteral("What opens %1?").arg(EntryText(name.isEmpty() ? QStringLiteral("page %1").arg(page + 1) : name)));
+  FRestorePageAction->setEnabled(!FSaving && !MenuSession.ReadOnly() && FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Count() > 0);
   FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
 }
 
@@ -645,7 +687,11 @@ void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {
 void TFrmMain::CellChanged(const TCellEdit& edit) {
   FJournalSync->start();
   FProblemLines->PageChanged(edit.Page);
-  if (edit.Page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+  FPageLines->PageChanged(edit.Page);
+  if (edit.Page == SelectedRow(PageList)) {
+    RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+    ShowOutlines();
+  }
   UpdateCaption();
 }
 

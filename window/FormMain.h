@@ -26,6 +26,7 @@ class QMenu;
 class QPainter;
 class QTimer;
 class TIconListModel;
+class TMenuDifferences;
 class TMenuListModel;
 class TProblemListModel;
 class TSidePanel;
@@ -76,9 +77,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // Ctrl+D: the cells that differ from the default menu outlined on the
+  // previews and the pages that hold any marked in PageList, or no longer.
+  void ActionDifferencesExecute();
   // The menus of a thumbnail and of a page's line, opened with the right
   // button at a position in the list's viewport, or from the keyboard at the
-  // list's current entry: where the button is used, what opens the page.
+  // list's current entry: where the button is used; what opens the page,
+  // and its restore from the default menu.
   void ButtonListViewContextPopup(QPoint At);
   void PageListContextPopup(QPoint At);
   void ActionWhereUsedExecute();
@@ -167,6 +172,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The image count of each sheet, for the check of the buttons' images.
   std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
+  // The default menu's numbers put back into the cell of the cell's menu,
+  // or into every cell of the page of the page's menu, as one step.
+  void RestoreCell();
+  void RestorePage();
+  // The previews outline the chosen page's differing cells while the
+  // differences are shown, and none otherwise.
+  void ShowOutlines();
   // ButtonListView, the find bar above it while the bar shows, and the side
   // area of the panels while one shows (the thumbnails and the bar giving up
   // their width to it), placed to follow the tab's size.
@@ -192,6 +204,7 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The menu of a cell, and the cell it was opened on.
   QMenu* FCellMenu = nullptr;
   QAction* FClearActions[3] = {};  // the first slot, the second, both
+  QAction* FRestoreCellAction = nullptr;
   TCellEdit FMenuCell;
   // The menus of a thumbnail and of a page's line, with the button number
   // and the page (0-based) they were opened on.
@@ -200,11 +213,16 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   int FMenuButton = 0;
   QMenu* FPageMenu = nullptr;
   QAction* FWhatOpensAction = nullptr;
+  QAction* FRestorePageAction = nullptr;
   int FMenuPage = 0;
   // The panels' lines, and the area that holds the panels.
   TUsesModel* FUsesLines;
   TProblemListModel* FProblemLines;
   QWidget* FSideArea = nullptr;
+  // The session's menu compared with the default menu of its game folder,
+  // built when first needed; and whether Ctrl+D shows the differences.
+  std::unique_ptr<TMenuDifferences> FDifferences;
+  bool FShowDifferences = false;
   // Where the thumbnails start when the find bar is hidden.
   int FThumbnailsTop;
   // What had the keyboard's focus when the find bar was shown.

@@ -5,6 +5,14 @@
 
 #include "PagePreview.h"
 
+namespace {
+
+// The outline of a cell: one pixel wide, on the cell's edge, in a colour
+// that no icon's edge is likely to have.
+const QColor OutlineColour(255, 176, 0);
+
+}  // namespace
+
 TPreviewLabel::TPreviewLabel(QWidget* parent) : QLabel(parent) {
   setMouseTracking(true);
   setAcceptDrops(true);
@@ -27,9 +35,19 @@ void TPreviewLabel::SetPicture(QImage picture) {
   update();
 }
 
+void TPreviewLabel::SetOutlines(std::uint16_t cells) {
+  if (cells == FOutlines) return;
+  FOutlines = cells;
+  update();
+}
+
 void TPreviewLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!FPicture.isNull()) painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
+  painter.setPen(OutlineColour);
+  for (int cell = 0; cell < CellCount; ++cell)
+    if (FOutlines >> cell & 1u)
+      painter.drawRect(cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize - 1, IconSize - 1);
   if (FFlashCell < 0) return;
   const QRect cell(FFlashCell % GridColumns * IconSize, FFlashCell / GridColumns * IconSize, IconSize, IconSize);
   painter.fillRect(cell, QColor(255, 255, 160, 110));

@@ -3,12 +3,15 @@
 // and reports the mouse-button releases that TMouseUpRouter brings it, with
 // the button and the position. It takes drops (the window says which), and
 // knows where the pointer rests on it, for what the keyboard opens there. A
-// cell can be flashed on it for a moment, to show where something is.
+// cell can be flashed on it for a moment, to show where something is, and
+// cells can be outlined over the picture (those that differ from the default
+// menu) without changing the picture itself.
 #pragma once
 
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
+#include <cstdint>
 #include <optional>
 
 class TPreviewLabel : public QLabel {
@@ -22,6 +25,9 @@ class TPreviewLabel : public QLabel {
 
   void SetPicture(QImage picture);
   const QImage& Picture() const { return FPicture; }
+  // The cells outlined over the picture: bit c for cell c; 0 for none,
+  // where the preview shows its picture alone.
+  void SetOutlines(std::uint16_t cells);
 
   // A release of the button at a position in the preview's own pixels.
   void ReportMouseUp(Qt::MouseButton button, QPoint at) { emit MouseUp(this, button, at.x(), at.y()); }
@@ -49,6 +55,7 @@ class TPreviewLabel : public QLabel {
 
  private:
   QImage FPicture;
+  std::uint16_t FOutlines = 0;
   std::optional<QPoint> FPointer;
   int FFlashCell = -1;
   QTimer FFlashEnd;
