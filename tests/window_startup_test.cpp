@@ -131,6 +131,24 @@ class TestWindowStartUp : public test::TWindowTest {
     }
   }
 
+  // The window at its designed size, a page and a thumbnail chosen, looks
+  // exactly as the reference picture made of it: nothing added to the
+  // window shows while it is not asked for. A picture that differs is
+  // written beside the temporary files, to be looked at.
+  void windowLooksAsDesigned() {
+    StartPlacing();
+    Activate();
+    QCOMPARE(FrmMain->size(), QSize(1126, 618));
+    const QImage shot = FrmMain->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage reference =
+        QImage(QStringLiteral(TAVRIN_TEST_DATA "/window.png")).convertToFormat(QImage::Format_RGB32);
+    if (shot != reference) {
+      const QString written = QDir::temp().filePath(QStringLiteral("tavrin-window.png"));
+      shot.save(written);
+      QFAIL(qPrintable(QStringLiteral("the window differs from its reference picture: see ") + written));
+    }
+  }
+
   // The window opens centred on the screen, except that its top-left corner
   // stays on the screen where the screen is smaller than the window: here
   // it is centred across and starts at the top.
