@@ -32,6 +32,7 @@
 #include "MouseUpRouter.h"
 #include "ProgramEntry.h"
 #include "RecentFolders.h"
+#include "StartGeometry.h"
 #include "ToolTips.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -64,6 +65,7 @@ TFrmMain::TFrmMain(QWidget* parent)
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
       FJournalSync(new QTimer(this)) {
   setupUi(this);
+  FListHeight = PageList->height();
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
   ButtonListView->setModel(FThumbnails);
@@ -84,11 +86,14 @@ TFrmMain::~TFrmMain() {
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
-  // First shown at the centre of the screen; on a screen smaller than the
-  // window, with its top-left corner (caption, tabs, page list) on it.
-  const QRect available = screen()->availableGeometry();
-  const QPoint centred = available.center() - rect().center();
-  move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
+  // First shown at the centre of the screen, as large as designed where the
+  // screen holds that. On a smaller screen it fills what the screen has, its
+  // frame too, and the form's content scrolls in it.
+  const QRect start = StartGeometry(size(), screen()->availableGeometry());
+  const bool fits = start.size() == size();
+  resize(start.size());
+  move(start.topLeft());
+  if (!fits) setWindowState(Qt::WindowMaximized);
   FitLabels();
   QList<int> headingStops;
   for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
@@ -135,6 +140,7 @@ void TFrmMain::DecorateControls() {
       }));
   ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
   TabSheet1->installEventFilter(this);
+  TabSheet2->installEventFilter(this);
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     preview->installEventFilter(this);
   // The arrow keys browse the pages at once.
@@ -186,6 +192,13 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
     const QPoint at = ButtonListView->pos();
     ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
                                 TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
+  }
+  // The lists at the left grow as much as the form grows past its designed
+  // height.
+  if ((watched == TabSheet1 || watched == TabSheet2) && event->type() == QEvent::Resize) {
+    const int grown = PageControl1->height() - PageControl1->minimumHeight();
+    PageList->resize(PageList->width(), FListHeight + grown);
+    ButtonList->resize(ButtonList->width(), FListHeight + grown);
   }
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);

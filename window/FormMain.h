@@ -133,6 +133,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   bool FCloseAfterSave = false;
 
   TPreviewImage PreviewCanvas{};
+  // The designed height of PageList and ButtonList.
+  int FListHeight = 0;
   TIconListModel* FButtonIconModel;
   TMenuListModel* FPageLines;
   TMenuListModel* FButtonLines;
