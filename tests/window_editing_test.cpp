@@ -299,8 +299,8 @@ class TestWindowEditing : public test::TWindowTest {
   }
 
   // The page list has the focus at start, so the arrow keys choose pages at
-  // once; Tab goes from list to list and to the tabs, never to a control
-  // that does nothing.
+  // once; Tab goes from list to list, to the previews and to the tabs, never
+  // to a control that does nothing.
   void keyboardGoesWhereSomethingHappens() {
     MakeGame();
     Start();
@@ -310,8 +310,9 @@ class TestWindowEditing : public test::TWindowTest {
     QCOMPARE(SelectedCount(FrmMain->PageList), 1);
     QVERIFY(FrmMain->Label7->text().startsWith(QStringLiteral("ID: ")));
 
-    const QList<QWidget*> working = {FrmMain->PageList, FrmMain->ButtonListView, FrmMain->ButtonList,
-                                     FrmMain->PageControl1->tabBar()};
+    const QList<QWidget*> working = {
+        FrmMain->PageList,          FrmMain->ButtonListView,  FrmMain->ButtonList,      FrmMain->PageControl1->tabBar(),
+        FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus};
     for (QWidget* tab : {FrmMain->TabSheet1, FrmMain->TabSheet2}) {
       FrmMain->PageControl1->setCurrentWidget(tab);
       QSet<QWidget*> reached;
@@ -324,8 +325,8 @@ class TestWindowEditing : public test::TWindowTest {
     }
   }
 
-  // In a read-only run nothing is undone, no cell's menu opens and Ctrl+S
-  // writes nothing.
+  // In a read-only run nothing is undone, no cell's menu opens, no key on a
+  // preview places and Ctrl+S writes nothing.
   void readOnlyRunGivesNoWayToEdit() {
     MakeGame();
     const TFileLock other(MenuFile());
@@ -339,6 +340,11 @@ class TestWindowEditing : public test::TWindowTest {
     Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
     Key(Qt::Key_Menu);
     QVERIFY(!QApplication::activePopupWidget());
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageButtonsNature);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return, Qt::ShiftModifier);
     Keys(QKeySequence::Save);
     QVERIFY(StoreBytes() == before);
     QVERIFY(!fs::exists(MenuFile()));

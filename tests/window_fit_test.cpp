@@ -22,6 +22,11 @@ class TestWindowFit : public test::TWindowTest {
 
   static QWidget* Viewport() { return FrmMain->ClientScroll->viewport(); }
 
+  // Whether the widget is wholly in view in the scrolled form.
+  static bool InView(const QWidget* widget) {
+    return Viewport()->rect().contains(QRect(widget->mapTo(Viewport(), QPoint()), widget->size()));
+  }
+
   // The controls of a tab, the previews among them.
   static QList<QWidget*> Controls(QWidget* tab) {
     QList<QWidget*> controls = tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -62,6 +67,25 @@ class TestWindowFit : public test::TWindowTest {
     QVERIFY(FrmMain->PageList->height() >= 553);
     for (int variant = 0; variant < VariantCount; ++variant)
       QCOMPARE(FrmMain->PreviewImage(variant)->size(), QSize(PreviewSize, PreviewSize));
+  }
+
+  // Tab and the arrow keys bring the preview they go to into view, however
+  // the form was scrolled.
+  void keyboardBringsThePreviewsIntoView() {
+    MakeGame();
+    Start();
+    Activate();
+    Resize(QSize(500, 400));
+    for (QScrollBar* bar : {FrmMain->ClientScroll->horizontalScrollBar(), FrmMain->ClientScroll->verticalScrollBar()})
+      bar->setValue(bar->maximum());
+    QVERIFY(!InView(FrmMain->PageButtonsNature));
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageButtonsNature);
+    QVERIFY(InView(FrmMain->PageButtonsNature));
+    for (int i = 0; i < 9; ++i) Key(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageButtonsRus);
+    QVERIFY(InView(FrmMain->PageButtonsRus));
   }
 
   // The page list, the thumbnails and the "Buttons" tab's list grow with a

@@ -22,6 +22,7 @@
 #include "Artwork.h"
 #include "BackgroundSave.h"
 #include "ButtonThumbnailDelegate.h"
+#include "CellCursor.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "IconSheet.h"
@@ -47,13 +48,6 @@ constexpr int ButtonListViewBottomMargin = 13;
 
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
-
-// The cell at a position in a preview's own pixels; -1 outside its 3x3
-// grid.
-int CellAt(QPoint at) {
-  if (at.x() < 0 || at.y() < 0 || at.x() >= PreviewSize || at.y() >= PreviewSize) return -1;
-  return at.y() / IconSize * GridColumns + at.x() / IconSize;
-}
 
 }  // namespace
 
@@ -158,6 +152,8 @@ void TFrmMain::ConnectHandlers() {
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
+  auto* cursor = new TCellCursor({PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}, this);
+  connect(cursor, &TCellCursor::Chosen, this, app.Handler(this, &TFrmMain::PageButtonsNatureCellChosen));
 }
 
 void TFrmMain::CreateActions() {
@@ -203,6 +199,9 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    // The keyboard brings a preview into view, in a window too small for
+    // the whole form.
+    case QEvent::FocusIn: ClientScroll->ensureWidgetVisible(preview); return false;
     case QEvent::ToolTip: PageButtonsNatureToolTip(preview, *static_cast<QHelpEvent*>(event)); return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -320,16 +319,21 @@ void TFrmMain::PageListClick() {
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
-  const int page = SelectedRow(PageList);
-  if (page < 0) return;
-  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
-  if (value < 0 || FSaving) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
-  const int cell = CellAt({X, Y});
-  if (cell < 0) return;
-  const int slot = Button == Qt::LeftButton ? 0 : 1;
-  MenuSession.Assign({page, Sender->Tag, cell, slot, value});
+  const int cell = TPreviewLabel::CellAt({X, Y});
+  if (cell >= 0) PutChosenButton(Sender->Tag, cell, Button == Qt::LeftButton ? 0 : 1);
+}
+
+void TFrmMain::PageButtonsNatureCellChosen(TPreviewLabel* Sender, int Cell, int Slot) {
+  PutChosenButton(Sender->Tag, Cell, Slot);
+}
+
+void TFrmMain::PutChosenButton(int variant, int cell, int slot) {
+  const int page = SelectedRow(PageList);
+  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
+  if (page < 0 || value < 0 || FSaving) return;
+  MenuSession.Assign({page, variant, cell, slot, value});
 }
 
 int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
@@ -341,22 +345,22 @@ void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, int, bool& Accept) {
 }
 
 void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y) {
-  const int page = SelectedRow(PageList), cell = CellAt({X, Y});
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt({X, Y});
   if (page < 0 || cell < 0 || FSaving) return;
   const int slot = X % IconSize < SlotOffset ? 0 : 1;
   MenuSession.Assign({page, Sender->Tag, cell, slot, Button});
 }
 
 void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event) {
-  const int page = SelectedRow(PageList), cell = CellAt(Event.pos());
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(Event.pos());
   if (page < 0 || cell < 0) return QToolTip::hideText();
   // Shown while the pointer stays on the cell.
-  const QRect area(cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize, IconSize);
-  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender, area);
+  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender,
+                     TPreviewLabel::CellRect(cell));
 }
 
 void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
-  const int page = SelectedRow(PageList), cell = CellAt(At), variant = Sender->Tag;
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(At), variant = Sender->Tag;
   if (page < 0 || cell < 0 || FSaving || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
   const TCommPage& p = CommButtonMenu->Pages(page);

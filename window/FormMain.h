@@ -50,6 +50,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // Handlers.
   void PageListClick();
   void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
+  // A cell of a preview chosen from the keyboard (TCellCursor), with the
+  // slot that the key puts the chosen thumbnail into.
+  void PageButtonsNatureCellChosen(TPreviewLabel* Sender, int Cell, int Slot);
   // A thumbnail (its button number) dragged over a preview, and dropped
   // there at a position in the preview's pixels: the left half of a cell
   // takes it into the first slot, the right half into the second.
@@ -121,6 +124,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
   void ClearSlots(int slot);  // -1: both
+  // The chosen thumbnail's button (0 for "None") put into a slot of a cell
+  // of the chosen page's variant, as a release, a key or the cell's menu
+  // puts it; nothing without a page or a thumbnail chosen, or during a save.
+  void PutChosenButton(int variant, int cell, int slot);
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;

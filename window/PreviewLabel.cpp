@@ -3,9 +3,19 @@
 #include <QEnterEvent>
 #include <QPainter>
 
+#include "PagePreview.h"
+
+namespace {
+
+// The focus frame's width, drawn inside the cell.
+constexpr int FocusFrameWidth = 2;
+
+}  // namespace
+
 TPreviewLabel::TPreviewLabel(QWidget* parent) : QLabel(parent) {
   setMouseTracking(true);
   setAcceptDrops(true);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void TPreviewLabel::SetPicture(QImage picture) {
@@ -13,10 +23,31 @@ void TPreviewLabel::SetPicture(QImage picture) {
   update();
 }
 
+int TPreviewLabel::CellAt(QPoint at) {
+  if (at.x() < 0 || at.y() < 0 || at.x() >= PreviewSize || at.y() >= PreviewSize) return -1;
+  return at.y() / IconSize * GridColumns + at.x() / IconSize;
+}
+
+QRect TPreviewLabel::CellRect(int cell) {
+  return {cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize, IconSize};
+}
+
+void TPreviewLabel::SetFocusCell(int cell) {
+  if (cell == FFocusCell) return;
+  if (hasFocus()) update(CellRect(FFocusCell));
+  FFocusCell = cell;
+  if (hasFocus()) update(CellRect(FFocusCell));
+}
+
 void TPreviewLabel::paintEvent(QPaintEvent*) {
-  if (FPicture.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
+  if (!FPicture.isNull()) painter.drawImage(0, 0, FPicture);  // source-over: alpha 0 leaves the backdrop as it is
+  if (!hasFocus()) return;
+  // The frame lies inside the cell: the rest of the preview is as without it.
+  const QRect cell = CellRect(FFocusCell),
+              inner = cell.adjusted(FocusFrameWidth, FocusFrameWidth, -FocusFrameWidth, -FocusFrameWidth);
+  painter.setClipRegion(QRegion(cell).subtracted(inner));
+  painter.fillRect(cell, palette().highlight());
 }
 
 std::optional<QPoint> TPreviewLabel::Pointer() const {

@@ -3,6 +3,8 @@
 // and reports the mouse-button releases that TMouseUpRouter brings it, with
 // the button and the position. It takes drops (the window says which), and
 // knows where the pointer rests on it, for what the keyboard opens there.
+// Tab gives it the keyboard, never a click: it then frames the cell that
+// the keyboard is on (TCellCursor moves it).
 #pragma once
 
 #include <QImage>
@@ -21,12 +23,21 @@ class TPreviewLabel : public QLabel {
   void SetPicture(QImage picture);
   const QImage& Picture() const { return FPicture; }
 
+  // The cell at a position in a preview's own pixels; -1 outside its 3x3
+  // grid. And the square of a cell.
+  static int CellAt(QPoint at);
+  static QRect CellRect(int cell);
+
   // A release of the button at a position in the preview's own pixels.
   void ReportMouseUp(Qt::MouseButton button, QPoint at) { emit MouseUp(this, button, at.x(), at.y()); }
 
   // Where the pointer is on the preview, in its pixels; none while it is
   // elsewhere.
   std::optional<QPoint> Pointer() const;
+
+  // The cell the keyboard is on, framed while the preview has the focus.
+  int FocusCell() const { return FFocusCell; }
+  void SetFocusCell(int cell);
 
  signals:
   void MouseUp(TPreviewLabel* sender, Qt::MouseButton button, int x, int y);
@@ -40,4 +51,5 @@ class TPreviewLabel : public QLabel {
  private:
   QImage FPicture;
   std::optional<QPoint> FPointer;
+  int FFocusCell = 0;
 };
