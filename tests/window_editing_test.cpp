@@ -282,19 +282,26 @@ class TestWindowEditing : public test::TWindowTest {
       if (action->text() == entry) chosen = action;
     }
     QVERIFY(chosen);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Put Crawl into the first slot"));
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), HangBoundMs);
     QCOMPARE(Slots(page, 1, 4), std::make_pair(first ? 0 : filled.first, second ? 0 : filled.second));
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == before);
 
-    // On an empty cell every entry is there, and none can be chosen.
+    // On an empty cell every entry is there, and none that clears can be
+    // chosen.
     Point(FrmMain->PageButtonsAmer, QPoint(100, 100));
     Key(Qt::Key_Menu);
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 3);
-    for (QAction* action : menu->actions()) QVERIFY(!action->isEnabled());
+    int clearing = 0;
+    for (QAction* action : menu->actions()) {
+      if (!action->text().startsWith(QStringLiteral("Clear"))) continue;
+      QVERIFY(!action->isEnabled());
+      ++clearing;
+    }
+    QCOMPARE(clearing, 3);
     menu->close();
   }
 

@@ -1,3 +1,4 @@
+#include <QMenu>
 #include <QtTest>
 
 #include "CommPanelButtons.h"
@@ -7,7 +8,8 @@
 #include "WindowTestSupport.h"
 
 // A button placed without the mouse: Tab to the previews, the arrow keys
-// over their cells, Enter or Space into a slot. Every step here is a key.
+// over their cells, Enter or Space into a slot, and the cell's menu at the
+// cell the keyboard is on. Every step here is a key.
 class TestWindowKeyboard : public test::TWindowTest {
   Q_OBJECT
 
@@ -213,6 +215,47 @@ class TestWindowKeyboard : public test::TWindowTest {
     for (int i = 0; i < 3; ++i) Key(Qt::Key_Tab);  // the Arabian and Russian previews, and past them
     QVERIFY(!qobject_cast<TPreviewLabel*>(Focus()));
     QCOMPARE(Panels(), unfocused);
+  }
+
+  // With the pointer on no preview, the Menu key or Shift+F10 opens the
+  // cell's menu at the framed cell. It offers to put the chosen thumbnail
+  // into either slot, by name; chosen with the keys, it puts it there as
+  // one step.
+  void cellMenuOpensAtTheFramedCell_data() {
+    QTest::addColumn<QString>("thumbnail");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Crawl, the first slot") << "Crawl" << 0 << "Put Crawl into the first slot";
+    QTest::newRow("Crawl, the second slot") << "Crawl" << 1 << "Put Crawl into the second slot";
+    QTest::newRow("None, the first slot") << "None" << 0 << "Put None into the first slot (empty it)";
+  }
+
+  void cellMenuOpensAtTheFramedCell() {
+    QFETCH(QString, thumbnail);
+    QFETCH(int, slot);
+    QFETCH(QString, entry);
+    StartByKeys(thumbnail);
+    const int human = CurrentRow(FrmMain->PageList), button = CurrentRow(FrmMain->ButtonListView);
+    const std::string before = StoreBytes();
+    QTest::mouseMove(FrmMain->windowHandle(), InWindow(FrmMain->Label7, QPoint(2, 2)));
+    GoToAmericanCentre();
+
+    Key(slot == 0 ? Qt::Key_Menu : Qt::Key_F10, slot == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->pos(), Preview(1)->mapToGlobal(TPreviewLabel::CellRect(4).center()));
+    const QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions[slot]->text(), entry);
+    for (int i = 0; i <= slot; ++i) QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), actions[slot]);
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), HangBoundMs);
+
+    QCOMPARE(slot == 0 ? Slots(human, 1, 4).first : Slots(human, 1, 4).second, button);
+    const std::vector<TCellEdit> placed = {{human, 1, 4, slot, button}};
+    QVERIFY(Journalled() == placed);
+    Keys(QKeySequence::Undo);
+    QVERIFY(StoreBytes() == before);
   }
 };
 

@@ -167,6 +167,13 @@ void TFrmMain::CreateActions() {
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
 
   FCellMenu = new QMenu(this);
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    FPutActions[slot] = FCellMenu->addAction(QString());
+    connect(FPutActions[slot], &QAction::triggered, this, [this, slot] {
+      Application()->Guarded([&] { PutChosenButton(FMenuCell.Variant, FMenuCell.Cell, slot); });
+    });
+  }
+  FCellMenu->addSeparator();
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
   for (int i = 0; i < 3; ++i) {
     FClearActions[i] = FCellMenu->addAction(QString::fromLatin1(clear[i]));
@@ -363,6 +370,17 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(At), variant = Sender->Tag;
   if (page < 0 || cell < 0 || FSaving || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
+  // The chosen thumbnail by its name, as a menu shows it: "&" is no
+  // shortcut mark.
+  const int chosen = SelectedRow(ButtonListView);
+  const QString name = chosen < 0 ? QStringLiteral("the chosen thumbnail")
+                                  : FThumbnails->index(chosen).data().toString().replace('&', QStringLiteral("&&"));
+  const char* const put[] = {"Put %1 into the first slot", "Put %1 into the second slot"};
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    FPutActions[slot]->setText(QString::fromLatin1(put[slot]).arg(name) +
+                               (chosen == 0 ? QStringLiteral(" (empty it)") : QString()));
+    FPutActions[slot]->setEnabled(chosen >= 0);
+  }
   const TCommPage& p = CommButtonMenu->Pages(page);
   const bool filled[SlotCount] = {p.Cells[variant][cell][0] != 0, p.Cells[variant][cell][1] != 0};
   FClearActions[0]->setEnabled(filled[0]);
@@ -380,8 +398,13 @@ void TFrmMain::ClearSlots(int slot) {
 }
 
 void TFrmMain::ActionCellMenuExecute() {
-  for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
+  TPreviewLabel* const previews[] = {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus};
+  for (TPreviewLabel* preview : previews)
     if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
+  // With the pointer elsewhere, at the cell the keyboard is on.
+  for (TPreviewLabel* preview : previews)
+    if (preview->hasFocus())
+      return PageButtonsNatureContextPopup(preview, TPreviewLabel::CellRect(preview->FocusCell()).center());
 }
 
 void TFrmMain::ActionUndoExecute() {

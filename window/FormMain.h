@@ -60,10 +60,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y);
   // The tooltip of the cell under the pointer.
   void PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event);
-  // The menu of a cell, opened from the keyboard where the pointer rests.
+  // The menu of a cell, opened from the keyboard where the pointer rests, or
+  // else at the cell that the keyboard is on.
   void PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At);
-  // The keyboard's commands: undo, redo, save, the menu of the cell under
-  // the pointer.
+  // The keyboard's commands: undo, redo, save, the menu of a cell.
   void ActionUndoExecute();
   void ActionRedoExecute();
   void ActionSaveExecute();
@@ -150,6 +150,7 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QTimer* FJournalSync;
   // The menu of a cell, and the cell it was opened on.
   QMenu* FCellMenu = nullptr;
+  QAction* FPutActions[SlotCount] = {};
   QAction* FClearActions[3] = {};  // the first slot, the second, both
   TCellEdit FMenuCell;
 };
