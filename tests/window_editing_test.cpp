@@ -194,7 +194,7 @@ class TestWindowEditing : public test::TWindowTest {
 
   // Tooltips, shown where the pointer rests: a preview's cell (its slots, a
   // number that names no button), a thumbnail (the page it opens, with the
-  // page's name when the menu has it), a page.
+  // page's name when the menu has it), a page, a button's line.
   void toolTipsTellWhatIsThere() {
     MakeGame();
     TCommPage root{}, child{};
@@ -237,6 +237,14 @@ class TestWindowEditing : public test::TWindowTest {
     QCOMPARE(ToolTipAt(FrmMain->PageList->viewport(), item(FrmMain->PageList, 0)),
              QStringLiteral("Page 1 Root\nId 69, parent: none\n"
                             "Filled slots: Nature 0, American 0, Arabian 0, Russian 0"));
+    // A line of the "Buttons" tab, which counts from 0: the button's number
+    // beside the line's.
+    const QTabBar* tabs = FrmMain->PageControl1->tabBar();
+    Click(tabs, Qt::LeftButton, tabs->tabRect(1).center());
+    QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet2);
+    QCOMPARE(Text(FrmMain->ButtonList, 1), QStringLiteral("1 Far"));
+    QCOMPARE(ToolTipAt(FrmMain->ButtonList->viewport(), item(FrmMain->ButtonList, 1)),
+             QStringLiteral("Button 2, line 1"));
   }
 
   // A cell's menu, opened from the keyboard where the pointer rests on the
@@ -267,10 +275,15 @@ class TestWindowEditing : public test::TWindowTest {
     QVERIFY(filled.first != 0 && filled.second == crawl);
     const std::string before = StoreBytes();
 
-    // Not on a preview: no menu.
+    // Not on a preview: no cell's menu (the thumbnails, which have the
+    // focus, open their own).
     Point(FrmMain->Label7, QPoint(2, 2));
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY(!QApplication::activePopupWidget());
+    if (auto* other = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (const QAction* action : other->actions())
+        QVERIFY2(!action->text().startsWith(QStringLiteral("Clear")), qPrintable(action->text()));
+      other->close();
+    }
 
     Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -289,19 +302,19 @@ class TestWindowEditing : public test::TWindowTest {
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == before);
 
-    // On an empty cell every entry is there, and none that clears can be
-    // chosen.
+    // On an empty cell, as the default menu has it, every entry is there,
+    // and none can be chosen but those that put the chosen thumbnail.
     Point(FrmMain->PageButtonsAmer, QPoint(100, 100));
     Key(Qt::Key_Menu);
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    int clearing = 0;
+    int others = 0;
     for (QAction* action : menu->actions()) {
-      if (!action->text().startsWith(QStringLiteral("Clear"))) continue;
-      QVERIFY(!action->isEnabled());
-      ++clearing;
+      if (action->isSeparator() || action->text().startsWith(QStringLiteral("Put "))) continue;
+      QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+      ++others;
     }
-    QCOMPARE(clearing, 3);
+    QCOMPARE(others, 4);
     menu->close();
   }
 

@@ -1,8 +1,13 @@
 #include "AnsiText.h"
 
-#include <QStringDecoder>
+#include "Windows1252.h"
 
 QString AnsiToQString(std::string_view text) {
-  static QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
-  return decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (const char c : text) {
+    const char16_t u = Windows1252::CodePoint(static_cast<std::uint8_t>(c));
+    *out++ = QChar(u == Windows1252::Undefined ? char16_t{QChar::ReplacementCharacter} : u);
+  }
+  return result;
 }

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
@@ -28,13 +29,17 @@
 #include "IconSheet.h"
 #include "ImageConversion.h"
 #include "Interruption.h"
+#include "MenuDifferences.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
+#include "ProblemListModel.h"
 #include "ProgramEntry.h"
 #include "RecentFolders.h"
+#include "SidePanel.h"
 #include "StartGeometry.h"
 #include "ToolTips.h"
+#include "UsesModel.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
@@ -45,9 +50,24 @@ namespace {
 // tab's right and bottom edges.
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
+// The side area of the panels lies right of the previews and under the
+// page's id, this far from them and from the thumbnail list.
+constexpr int SideAreaGap = 8;
+// The room between the find bar and the thumbnails under it.
+constexpr int FindBarGap = 4;
 
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
+
+// A name as the text of a menu's entry: "&" is no mnemonic.
+QString EntryText(QString text) { return text.replace('&', QStringLiteral("&&")); }
+
+// The centre of a list's current entry, brought into view, in its
+// viewport's pixels.
+QPoint CurrentEntryCentre(QAbstractItemView* list) {
+  list->scrollTo(list->currentIndex());
+  return list->visualRect(list->currentIndex()).center();
+}
 
 }  // namespace
 
@@ -57,9 +77,14 @@ TFrmMain::TFrmMain(QWidget* parent)
       FPageLines(new TMenuListModel(TMenuListModel::TKind::Pages, this)),
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
-      FJournalSync(new QTimer(this)) {
+      FJournalSync(new QTimer(this)),
+      FUsesLines(new TUsesModel(this)),
+      FProblemLines(new TProblemListModel(this)) {
   setupUi(this);
   FListHeight = PageList->height();
+  FindBar = new TFindBar(TabSheet1);
+  FindBar->hide();
+  FThumbnailsTop = ButtonListView->y();
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
   ButtonListView->setModel(FThumbnails);
@@ -68,6 +93,7 @@ TFrmMain::TFrmMain(QWidget* parent)
   connect(FJournalSync, &QTimer::timeout, this, [] { MenuSession.SyncJournal(); });
   MenuSession.CellChanged = [this](const TCellEdit& edit) { CellChanged(edit); };
   MenuSession.ShowPage = [this](int page) { ShowPage(page); };
+  CreatePanels();
   DecorateControls();
   ConnectHandlers();
   CreateActions();
@@ -149,11 +175,19 @@ void TFrmMain::ConnectHandlers() {
           app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  connect(FindBar, &TFindBar::HitChosen, this, app.Handler(this, &TFrmMain::FindBarHitChosen));
+  connect(FindBar, &TFindBar::CloseAsked, this, app.Handler(this, &TFrmMain::FindBarCloseAsked));
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
   auto* cursor = new TCellCursor({PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}, this);
   connect(cursor, &TCellCursor::Chosen, this, app.Handler(this, &TFrmMain::PageButtonsNatureCellChosen));
+  for (QAbstractItemView* list :
+       {static_cast<QAbstractItemView*>(ButtonListView), static_cast<QAbstractItemView*>(PageList)})
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ButtonListView, &QWidget::customContextMenuRequested, this,
+          app.Handler(this, &TFrmMain::ButtonListViewContextPopup));
+  connect(PageList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::PageListContextPopup));
 }
 
 void TFrmMain::CreateActions() {
@@ -165,6 +199,11 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
+  AddAction({QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFrmMain::ActionDifferencesExecute);
+  AddAction({QKeySequence(Qt::Key_F8)}, &TFrmMain::ActionProblemsExecute);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Find), &TFrmMain::ActionFindExecute);
+  AddAction({QKeySequence(Qt::Key_F3)}, &TFrmMain::ActionFindNextExecute);
+  AddAction({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TFrmMain::ActionFindPreviousExecute);
 
   FCellMenu = new QMenu(this);
   for (int slot = 0; slot < SlotCount; ++slot) {
@@ -181,6 +220,40 @@ void TFrmMain::CreateActions() {
     connect(FClearActions[i], &QAction::triggered, this,
             [this, slot] { Application()->Guarded([&] { ClearSlots(slot); }); });
   }
+  FRestoreCellAction = FCellMenu->addAction(QStringLiteral("Restore the default cell"));
+  connect(FRestoreCellAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestoreCell));
+
+  FThumbnailMenu = new QMenu(this);
+  FWhereUsedAction = FThumbnailMenu->addAction(QString());
+  connect(FWhereUsedAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhereUsedExecute));
+  FPageMenu = new QMenu(this);
+  FWhatOpensAction = FPageMenu->addAction(QString());
+  connect(FWhatOpensAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhatOpensExecute));
+  FRestorePageAction = FPageMenu->addAction(QStringLiteral("Restore the default page"));
+  connect(FRestorePageAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestorePage));
+}
+
+void TFrmMain::CreatePanels() {
+  FSideArea = new QWidget(TabSheet1);
+  auto* layout = new QVBoxLayout(FSideArea);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(SideAreaGap);
+  UsesPanel = new TSidePanel(FUsesLines, FSideArea);
+  ProblemsPanel = new TSidePanel(FProblemLines, FSideArea);
+  ProblemsPanel->SetHeading(QStringLiteral("Problems"));
+  const std::pair<TSidePanel*, std::function<TPanelTarget(int)>> panels[] = {
+      {UsesPanel, [this](int row) { return FUsesLines->Target(row); }},
+      {ProblemsPanel, [this](int row) { return FProblemLines->Target(row); }},
+  };
+  for (const auto& [panel, target] : panels) {
+    layout->addWidget(panel);
+    connect(panel, &TSidePanel::Chosen, this,
+            [this, target](int row) { Application()->Guarded([&] { ShowTarget(target(row)); }); });
+    connect(panel, &TSidePanel::ShownOrHidden, this, &TFrmMain::LayOutThumbnails);
+  }
+  connect(FProblemLines, &TProblemListModel::Changed, this,
+          [this] { ProblemsPanel->SetStatus(FProblemLines->Summary()); });
+  FSideArea->hide();
 }
 
 void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
@@ -191,11 +264,7 @@ void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handl
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TabSheet1 && event->type() == QEvent::Resize) {
-    const QPoint at = ButtonListView->pos();
-    ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
-                                TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
-  }
+  if (watched == TabSheet1 && event->type() == QEvent::Resize) LayOutThumbnails();
   // The lists at the left grow as much as the form grows past its designed
   // height.
   if ((watched == TabSheet1 || watched == TabSheet2) && event->type() == QEvent::Resize) {
@@ -233,15 +302,45 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void TFrmMain::LayOutThumbnails() {
+  const bool side = UsesPanel->isVisibleTo(FSideArea) || ProblemsPanel->isVisibleTo(FSideArea);
+  const int right = TabSheet1->width() - ButtonListViewRightMargin;
+  const int bottom = TabSheet1->height() - ButtonListViewBottomMargin;
+  const QPoint sideAt(Panel4->geometry().right() + 1 + SideAreaGap, Label7->geometry().bottom() + 1 + SideAreaGap);
+  FSideArea->setGeometry(QRect(sideAt, QPoint(right - 1, bottom - 1)));
+  FSideArea->setVisible(side);
+  const int left = ButtonListView->x(), width = (side ? sideAt.x() - SideAreaGap : right) - left;
+  int top = FThumbnailsTop;
+  if (!FindBar->isHidden()) {
+    FindBar->setGeometry(left, top, width, FindBar->sizeHint().height());
+    top += FindBar->height() + FindBarGap;
+  }
+  ButtonListView->setGeometry(left, top, width, bottom - top);
+}
+
+void TFrmMain::OpenPanel(TSidePanel* panel) {
+  PageControl1->setCurrentWidget(TabSheet1);
+  panel->Open();
+}
+
 void TFrmMain::FitLabels() {
   for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
 }
 
 void TFrmMain::ClearView() {
+  FindBar->SetMenu(nullptr);
+  if (!FindBar->isHidden()) FindBarCloseAsked();
   for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
+  for (TSidePanel* panel : {UsesPanel, ProblemsPanel}) panel->Close();
+  FUsesLines->Clear();
+  FProblemLines->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
-  for (int variant = 0; variant < VariantCount; ++variant) PreviewImage(variant)->SetPicture({});
+  FShowDifferences = false;
+  for (int variant = 0; variant < VariantCount; ++variant) {
+    PreviewImage(variant)->SetPicture({});
+    PreviewImage(variant)->SetOutlines(0);
+  }
   retranslateUi(this);  // the texts the form gives the controls
   ButtonName->clear();
   FitLabels();
@@ -261,12 +360,14 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
   AppDir = appDir;
   SessionEnded = false;
+  FDifferences = std::make_unique<TMenuDifferences>(TGameFolder(AppDir).LayoutList());
   InitCommButtons(AppDir);
   TRecentFolders::Remember(AppDir);
   CheckMenuFile();
   LoadButtonIcons();
   FillButtonLists();
   FillPageList();
+  FindBar->SetMenu(CommButtonMenu);
 }
 
 void TFrmMain::UpdateCaption() {
@@ -323,6 +424,7 @@ void TFrmMain::PageListClick() {
   TCommPage& p = CommButtonMenu->Pages(selected);
   SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
   for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
+  ShowOutlines();
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
@@ -370,11 +472,10 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(At), variant = Sender->Tag;
   if (page < 0 || cell < 0 || FSaving || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
-  // The chosen thumbnail by its name, as a menu shows it: "&" is no
-  // shortcut mark.
+  // The chosen thumbnail by its name.
   const int chosen = SelectedRow(ButtonListView);
-  const QString name = chosen < 0 ? QStringLiteral("the chosen thumbnail")
-                                  : FThumbnails->index(chosen).data().toString().replace('&', QStringLiteral("&&"));
+  const QString name =
+      chosen < 0 ? QStringLiteral("the chosen thumbnail") : EntryText(FThumbnails->index(chosen).data().toString());
   const char* const put[] = {"Put %1 into the first slot", "Put %1 into the second slot"};
   for (int slot = 0; slot < SlotCount; ++slot) {
     FPutActions[slot]->setText(QString::fromLatin1(put[slot]).arg(name) +
@@ -386,7 +487,35 @@ void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
   FClearActions[0]->setEnabled(filled[0]);
   FClearActions[1]->setEnabled(filled[1]);
   FClearActions[2]->setEnabled(filled[0] || filled[1]);
+  FRestoreCellAction->setEnabled(FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Differs(variant, cell));
   FCellMenu->popup(Sender->mapToGlobal(At));
+}
+
+void TFrmMain::RestoreCell() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestoreCell(*CommButtonMenu, FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell));
+}
+
+void TFrmMain::RestorePage() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestorePage(*CommButtonMenu, FMenuPage));
+}
+
+void TFrmMain::ActionDifferencesExecute() {
+  if (!CommButtonMenu) return;
+  // A default menu that cannot be built is told, and nothing is shown.
+  if (!FShowDifferences) FDifferences->Default();
+  FShowDifferences = !FShowDifferences;
+  FPageLines->ShowDifferences(FShowDifferences ? FDifferences.get() : nullptr);
+  ShowOutlines();
+}
+
+void TFrmMain::ShowOutlines() {
+  const int page = SelectedRow(PageList);
+  const TMenuDifferences::TPage differing =
+      FShowDifferences && page >= 0 ? FDifferences->Page(*CommButtonMenu, page) : TMenuDifferences::TPage{};
+  for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetOutlines(differing.Cells[static_cast<std::size_t>(v)]);
 }
 
 void TFrmMain::ClearSlots(int slot) {
@@ -405,6 +534,105 @@ void TFrmMain::ActionCellMenuExecute() {
   for (TPreviewLabel* preview : previews)
     if (preview->hasFocus())
       return PageButtonsNatureContextPopup(preview, TPreviewLabel::CellRect(preview->FocusCell()).center());
+  // Or the menu of the list that has the focus, at its current entry.
+  if (ButtonListView->hasFocus()) return ButtonListViewContextPopup(CurrentEntryCentre(ButtonListView));
+  if (PageList->hasFocus()) PageListContextPopup(CurrentEntryCentre(PageList));
+}
+
+void TFrmMain::ButtonListViewContextPopup(QPoint At) {
+  const int button = ButtonListView->indexAt(At).row();  // 0 for "None", -1 between thumbnails
+  if (button < 1) return;
+  FMenuButton = button;
+  const QString name = AnsiToQString(CommButtonMenu->Buttons(button - 1).Name.Text());
+  FWhereUsedAction->setText(QStringLiteral("Where is %1 used?")
+                                .arg(EntryText(name.isEmpty() ? QStringLiteral("button %1").arg(button) : name)));
+  FThumbnailMenu->popup(ButtonListView->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::PageListContextPopup(QPoint At) {
+  const int page = PageList->indexAt(At).row();
+  if (page < 0) return;
+  FMenuPage = page;
+  const QString name = AnsiToQString(CommButtonMenu->Pages(page).Name.Text());
+  FWhatOpensAction->setText(
+      QStringLiteral("What opens %1?").arg(EntryText(name.isEmpty() ? QStringLiteral("page %1").arg(page + 1) : name)));
+  FRestorePageAction->setEnabled(!FSaving && !MenuSession.ReadOnly() && FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Count() > 0);
+  FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::ActionWhereUsedExecute() {
+  FUsesLines->AskPlaces(*CommButtonMenu, FMenuButton);
+  OpenUses();
+}
+
+void TFrmMain::ActionWhatOpensExecute() {
+  FUsesLines->AskOpeners(*CommButtonMenu, FMenuPage + 1);
+  OpenUses();
+}
+
+void TFrmMain::OpenUses() {
+  UsesPanel->SetHeading(FUsesLines->Question());
+  UsesPanel->SetStatus(FUsesLines->Summary());
+  OpenPanel(UsesPanel);
+}
+
+void TFrmMain::ActionProblemsExecute() {
+  if (ProblemsPanel->isVisible()) return ProblemsPanel->Close();
+  if (!CommButtonMenu) return;
+  if (!FProblemLines->Started()) FProblemLines->Check(*CommButtonMenu, SheetImages());
+  OpenPanel(ProblemsPanel);
+}
+
+std::vector<TSheetImages> TFrmMain::SheetImages() const {
+  const auto sheet = [](TSheet which, const TPngImageList& list) {
+    return TSheetImages{std::string(TGameFolder::SheetFolder(which)), list.Count()};
+  };
+  return {sheet(TSheet::American, PngImageListAmer), sheet(TSheet::Arabian, PngImageListArab),
+          sheet(TSheet::Russian, PngImageListRus)};
+}
+
+void TFrmMain::ShowTarget(const TPanelTarget& target) {
+  if (target.Button > 0) {
+    PageControl1->setCurrentWidget(TabSheet1);
+    ButtonListView->setCurrentIndex(FThumbnails->index(target.Button));
+  }
+  if (target.Page < 0) return;
+  ShowPage(target.Page);
+  if (target.Cell >= 0) PreviewImage(target.Variant)->Flash(target.Cell);
+}
+
+void TFrmMain::ActionFindExecute() {
+  PageControl1->setCurrentWidget(TabSheet1);
+  if (FindBar->isHidden()) {
+    FFocusBeforeFind = QApplication::focusWidget();
+    FindBar->show();
+    LayOutThumbnails();
+  }
+  FindBar->FocusText();
+}
+
+void TFrmMain::ActionFindNextExecute() {
+  ActionFindExecute();
+  FindBar->Step(true);
+}
+
+void TFrmMain::ActionFindPreviousExecute() {
+  ActionFindExecute();
+  FindBar->Step(false);
+}
+
+void TFrmMain::FindBarHitChosen(TMenuFind::THit Hit) {
+  if (Hit.Kind == TMenuFind::TKind::Page) return ShowPage(Hit.Number - 1);
+  PageControl1->setCurrentWidget(TabSheet1);
+  ButtonListView->setCurrentIndex(FThumbnails->index(Hit.Number));  // the thumbnail of button k is item k
+}
+
+void TFrmMain::FindBarCloseAsked() {
+  FindBar->hide();
+  LayOutThumbnails();
+  QWidget* const focus = FFocusBeforeFind && FFocusBeforeFind->isVisible() ? FFocusBeforeFind.data() : PageList;
+  focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmMain::ActionUndoExecute() {
@@ -497,7 +725,12 @@ void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {
 
 void TFrmMain::CellChanged(const TCellEdit& edit) {
   FJournalSync->start();
-  if (edit.Page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+  FProblemLines->PageChanged(edit.Page);
+  FPageLines->PageChanged(edit.Page);
+  if (edit.Page == SelectedRow(PageList)) {
+    RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+    ShowOutlines();
+  }
   UpdateCaption();
 }
 

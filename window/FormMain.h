@@ -2,15 +2,20 @@
 // page, the thumbnail list of every button, and the button details.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CommPanelButtons.h"
+#include "FindBar.h"
 #include "IconImage.h"
 #include "IconPreload.h"
+#include "MenuProblems.h"
 #include "PagePreview.h"
+#include "PanelTarget.h"
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
@@ -21,7 +26,11 @@ class QMenu;
 class QPainter;
 class QTimer;
 class TIconListModel;
+class TMenuDifferences;
 class TMenuListModel;
+class TProblemListModel;
+class TSidePanel;
+class TUsesModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
   Q_OBJECT
@@ -71,6 +80,35 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // Ctrl+D: the cells that differ from the default menu outlined on the
+  // previews and the pages that hold any marked in PageList, or no longer.
+  void ActionDifferencesExecute();
+  // The menus of a thumbnail and of a page's line, opened with the right
+  // button at a position in the list's viewport, or from the keyboard at the
+  // list's current entry: where the button is used; what opens the page,
+  // and its restore from the default menu.
+  void ButtonListViewContextPopup(QPoint At);
+  void PageListContextPopup(QPoint At);
+  void ActionWhereUsedExecute();
+  void ActionWhatOpensExecute();
+  // F8: the problems panel shown (the menu checked the first time), or
+  // closed when it shows.
+  void ActionProblemsExecute();
+  // What a panel's line leads to: its page shown with the cell flashed on
+  // its preview, or the button's thumbnail chosen.
+  void ShowTarget(const TPanelTarget& target);
+  // Ctrl+F: the find bar shown under the previews, its text in the
+  // keyboard's focus; F3 and Shift+F3: the next hit and the one before, the
+  // bar shown too.
+  void ActionFindExecute();
+  void ActionFindNextExecute();
+  void ActionFindPreviousExecute();
+  // A hit of the find bar: its page chosen in PageList, or its button in
+  // ButtonListView.
+  void FindBarHitChosen(TMenuFind::THit Hit);
+  // Escape in the find bar: the bar hidden, the thumbnails given back their
+  // place, the keyboard's focus given back.
+  void FindBarCloseAsked();
   void ButtonListClick();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
@@ -80,6 +118,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void RenderPreview(const TCommPage& page, int variant);
   const TPngImageList& ListForVariant(int variant) const;
   TPreviewLabel* PreviewImage(int variant) const;
+
+  // The side panels of the "Pages" tab, hidden until asked for: where a
+  // button is used or what opens a page, and the menu's problems.
+  TSidePanel* UsesPanel;
+  TSidePanel* ProblemsPanel;
+  // Under the previews, hidden until asked for.
+  TFindBar* FindBar;
 
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
@@ -123,11 +168,28 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The actions of the keyboard's commands, and the cell's menu.
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
+  void CreatePanels();
+  // A panel shown on the "Pages" tab; the uses panel with its new answer.
+  void OpenPanel(TSidePanel* panel);
+  void OpenUses();
+  // The image count of each sheet, for the check of the buttons' images.
+  std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
   // The chosen thumbnail's button (0 for "None") put into a slot of a cell
   // of the chosen page's variant, as a release, a key or the cell's menu
   // puts it; nothing without a page or a thumbnail chosen, or during a save.
   void PutChosenButton(int variant, int cell, int slot);
+  // The default menu's numbers put back into the cell of the cell's menu,
+  // or into every cell of the page of the page's menu, as one step.
+  void RestoreCell();
+  void RestorePage();
+  // The previews outline the chosen page's differing cells while the
+  // differences are shown, and none otherwise.
+  void ShowOutlines();
+  // ButtonListView, the find bar above it while the bar shows, and the side
+  // area of the panels while one shows (the thumbnails and the bar giving up
+  // their width to it), placed to follow the tab's size.
+  void LayOutThumbnails();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
@@ -152,7 +214,29 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QMenu* FCellMenu = nullptr;
   QAction* FPutActions[SlotCount] = {};
   QAction* FClearActions[3] = {};  // the first slot, the second, both
+  QAction* FRestoreCellAction = nullptr;
   TCellEdit FMenuCell;
+  // The menus of a thumbnail and of a page's line, with the button number
+  // and the page (0-based) they were opened on.
+  QMenu* FThumbnailMenu = nullptr;
+  QAction* FWhereUsedAction = nullptr;
+  int FMenuButton = 0;
+  QMenu* FPageMenu = nullptr;
+  QAction* FWhatOpensAction = nullptr;
+  QAction* FRestorePageAction = nullptr;
+  int FMenuPage = 0;
+  // The panels' lines, and the area that holds the panels.
+  TUsesModel* FUsesLines;
+  TProblemListModel* FProblemLines;
+  QWidget* FSideArea = nullptr;
+  // The session's menu compared with the default menu of its game folder,
+  // built when first needed; and whether Ctrl+D shows the differences.
+  std::unique_ptr<TMenuDifferences> FDifferences;
+  bool FShowDifferences = false;
+  // Where the thumbnails start when the find bar is hidden.
+  int FThumbnailsTop;
+  // What had the keyboard's focus when the find bar was shown.
+  QPointer<QWidget> FFocusBeforeFind;
 };
 
 // The single main window, created by the program entry.
