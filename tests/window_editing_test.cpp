@@ -295,6 +295,7 @@ class TestWindowEditing : public test::TWindowTest {
       if (action->text() == entry) chosen = action;
     }
     QVERIFY(chosen);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Put Crawl into the first slot"));
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), HangBoundMs);
     QCOMPARE(Slots(page, 1, 4), std::make_pair(first ? 0 : filled.first, second ? 0 : filled.second));
@@ -302,19 +303,24 @@ class TestWindowEditing : public test::TWindowTest {
     QVERIFY(StoreBytes() == before);
 
     // On an empty cell, as the default menu has it, every entry is there,
-    // and none can be chosen.
+    // and none can be chosen but those that put the chosen thumbnail.
     Point(FrmMain->PageButtonsAmer, QPoint(100, 100));
     Key(Qt::Key_Menu);
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 4);
-    for (QAction* action : menu->actions()) QVERIFY(!action->isEnabled());
+    int others = 0;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->text().startsWith(QStringLiteral("Put "))) continue;
+      QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+      ++others;
+    }
+    QCOMPARE(others, 4);
     menu->close();
   }
 
   // The page list has the focus at start, so the arrow keys choose pages at
-  // once; Tab goes from list to list and to the tabs, never to a control
-  // that does nothing.
+  // once; Tab goes from list to list, to the previews and to the tabs, never
+  // to a control that does nothing.
   void keyboardGoesWhereSomethingHappens() {
     MakeGame();
     Start();
@@ -324,8 +330,9 @@ class TestWindowEditing : public test::TWindowTest {
     QCOMPARE(SelectedCount(FrmMain->PageList), 1);
     QVERIFY(FrmMain->Label7->text().startsWith(QStringLiteral("ID: ")));
 
-    const QList<QWidget*> working = {FrmMain->PageList, FrmMain->ButtonListView, FrmMain->ButtonList,
-                                     FrmMain->PageControl1->tabBar()};
+    const QList<QWidget*> working = {
+        FrmMain->PageList,          FrmMain->ButtonListView,  FrmMain->ButtonList,      FrmMain->PageControl1->tabBar(),
+        FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus};
     for (QWidget* tab : {FrmMain->TabSheet1, FrmMain->TabSheet2}) {
       FrmMain->PageControl1->setCurrentWidget(tab);
       QSet<QWidget*> reached;
@@ -338,8 +345,8 @@ class TestWindowEditing : public test::TWindowTest {
     }
   }
 
-  // In a read-only run nothing is undone, no cell's menu opens and Ctrl+S
-  // writes nothing.
+  // In a read-only run nothing is undone, no cell's menu opens, no key on a
+  // preview places and Ctrl+S writes nothing.
   void readOnlyRunGivesNoWayToEdit() {
     MakeGame();
     const TFileLock other(MenuFile());
@@ -353,6 +360,11 @@ class TestWindowEditing : public test::TWindowTest {
     Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
     Key(Qt::Key_Menu);
     QVERIFY(!QApplication::activePopupWidget());
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageButtonsNature);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return, Qt::ShiftModifier);
     Keys(QKeySequence::Save);
     QVERIFY(StoreBytes() == before);
     QVERIFY(!fs::exists(MenuFile()));

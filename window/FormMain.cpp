@@ -23,6 +23,7 @@
 #include "Artwork.h"
 #include "BackgroundSave.h"
 #include "ButtonThumbnailDelegate.h"
+#include "CellCursor.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "IconSheet.h"
@@ -36,6 +37,7 @@
 #include "ProgramEntry.h"
 #include "RecentFolders.h"
 #include "SidePanel.h"
+#include "StartGeometry.h"
 #include "ToolTips.h"
 #include "UsesModel.h"
 
@@ -56,13 +58,6 @@ constexpr int FindBarGap = 4;
 
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
-
-// The cell at a position in a preview's own pixels; -1 outside its 3x3
-// grid.
-int CellAt(QPoint at) {
-  if (at.x() < 0 || at.y() < 0 || at.x() >= PreviewSize || at.y() >= PreviewSize) return -1;
-  return at.y() / IconSize * GridColumns + at.x() / IconSize;
-}
 
 // A name as the text of a menu's entry: "&" is no mnemonic.
 QString EntryText(QString text) { return text.replace('&', QStringLiteral("&&")); }
@@ -86,6 +81,7 @@ TFrmMain::TFrmMain(QWidget* parent)
       FUsesLines(new TUsesModel(this)),
       FProblemLines(new TProblemListModel(this)) {
   setupUi(this);
+  FListHeight = PageList->height();
   FindBar = new TFindBar(TabSheet1);
   FindBar->hide();
   FThumbnailsTop = ButtonListView->y();
@@ -110,11 +106,14 @@ TFrmMain::~TFrmMain() {
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
-  // First shown at the centre of the screen; on a screen smaller than the
-  // window, with its top-left corner (caption, tabs, page list) on it.
-  const QRect available = screen()->availableGeometry();
-  const QPoint centred = available.center() - rect().center();
-  move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
+  // First shown at the centre of the screen, as large as designed where the
+  // screen holds that. On a smaller screen it fills what the screen has, its
+  // frame too, and the form's content scrolls in it.
+  const QRect start = StartGeometry(size(), screen()->availableGeometry());
+  const bool fits = start.size() == size();
+  resize(start.size());
+  move(start.topLeft());
+  if (!fits) setWindowState(Qt::WindowMaximized);
   FitLabels();
   QList<int> headingStops;
   for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
@@ -161,6 +160,7 @@ void TFrmMain::DecorateControls() {
       }));
   ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
   TabSheet1->installEventFilter(this);
+  TabSheet2->installEventFilter(this);
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     preview->installEventFilter(this);
   // The arrow keys browse the pages at once.
@@ -180,6 +180,8 @@ void TFrmMain::ConnectHandlers() {
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
+  auto* cursor = new TCellCursor({PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}, this);
+  connect(cursor, &TCellCursor::Chosen, this, app.Handler(this, &TFrmMain::PageButtonsNatureCellChosen));
   for (QAbstractItemView* list :
        {static_cast<QAbstractItemView*>(ButtonListView), static_cast<QAbstractItemView*>(PageList)})
     list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -204,6 +206,13 @@ void TFrmMain::CreateActions() {
   AddAction({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TFrmMain::ActionFindPreviousExecute);
 
   FCellMenu = new QMenu(this);
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    FPutActions[slot] = FCellMenu->addAction(QString());
+    connect(FPutActions[slot], &QAction::triggered, this, [this, slot] {
+      Application()->Guarded([&] { PutChosenButton(FMenuCell.Variant, FMenuCell.Cell, slot); });
+    });
+  }
+  FCellMenu->addSeparator();
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
   for (int i = 0; i < 3; ++i) {
     FClearActions[i] = FCellMenu->addAction(QString::fromLatin1(clear[i]));
@@ -256,9 +265,19 @@ void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handl
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TabSheet1 && event->type() == QEvent::Resize) LayOutThumbnails();
+  // The lists at the left grow as much as the form grows past its designed
+  // height.
+  if ((watched == TabSheet1 || watched == TabSheet2) && event->type() == QEvent::Resize) {
+    const int grown = PageControl1->height() - PageControl1->minimumHeight();
+    PageList->resize(PageList->width(), FListHeight + grown);
+    ButtonList->resize(ButtonList->width(), FListHeight + grown);
+  }
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    // The keyboard brings a preview into view, in a window too small for
+    // the whole form.
+    case QEvent::FocusIn: ClientScroll->ensureWidgetVisible(preview); return false;
     case QEvent::ToolTip: PageButtonsNatureToolTip(preview, *static_cast<QHelpEvent*>(event)); return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -409,16 +428,21 @@ void TFrmMain::PageListClick() {
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
-  const int page = SelectedRow(PageList);
-  if (page < 0) return;
-  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
-  if (value < 0 || FSaving) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
-  const int cell = CellAt({X, Y});
-  if (cell < 0) return;
-  const int slot = Button == Qt::LeftButton ? 0 : 1;
-  MenuSession.Assign({page, Sender->Tag, cell, slot, value});
+  const int cell = TPreviewLabel::CellAt({X, Y});
+  if (cell >= 0) PutChosenButton(Sender->Tag, cell, Button == Qt::LeftButton ? 0 : 1);
+}
+
+void TFrmMain::PageButtonsNatureCellChosen(TPreviewLabel* Sender, int Cell, int Slot) {
+  PutChosenButton(Sender->Tag, Cell, Slot);
+}
+
+void TFrmMain::PutChosenButton(int variant, int cell, int slot) {
+  const int page = SelectedRow(PageList);
+  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
+  if (page < 0 || value < 0 || FSaving) return;
+  MenuSession.Assign({page, variant, cell, slot, value});
 }
 
 int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
@@ -430,24 +454,34 @@ void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, int, bool& Accept) {
 }
 
 void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y) {
-  const int page = SelectedRow(PageList), cell = CellAt({X, Y});
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt({X, Y});
   if (page < 0 || cell < 0 || FSaving) return;
   const int slot = X % IconSize < SlotOffset ? 0 : 1;
   MenuSession.Assign({page, Sender->Tag, cell, slot, Button});
 }
 
 void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event) {
-  const int page = SelectedRow(PageList), cell = CellAt(Event.pos());
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(Event.pos());
   if (page < 0 || cell < 0) return QToolTip::hideText();
   // Shown while the pointer stays on the cell.
-  const QRect area(cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize, IconSize);
-  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender, area);
+  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender,
+                     TPreviewLabel::CellRect(cell));
 }
 
 void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
-  const int page = SelectedRow(PageList), cell = CellAt(At), variant = Sender->Tag;
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(At), variant = Sender->Tag;
   if (page < 0 || cell < 0 || FSaving || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
+  // The chosen thumbnail by its name.
+  const int chosen = SelectedRow(ButtonListView);
+  const QString name =
+      chosen < 0 ? QStringLiteral("the chosen thumbnail") : EntryText(FThumbnails->index(chosen).data().toString());
+  const char* const put[] = {"Put %1 into the first slot", "Put %1 into the second slot"};
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    FPutActions[slot]->setText(QString::fromLatin1(put[slot]).arg(name) +
+                               (chosen == 0 ? QStringLiteral(" (empty it)") : QString()));
+    FPutActions[slot]->setEnabled(chosen >= 0);
+  }
   const TCommPage& p = CommButtonMenu->Pages(page);
   const bool filled[SlotCount] = {p.Cells[variant][cell][0] != 0, p.Cells[variant][cell][1] != 0};
   FClearActions[0]->setEnabled(filled[0]);
@@ -493,9 +527,14 @@ void TFrmMain::ClearSlots(int slot) {
 }
 
 void TFrmMain::ActionCellMenuExecute() {
-  for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
+  TPreviewLabel* const previews[] = {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus};
+  for (TPreviewLabel* preview : previews)
     if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
-  // Elsewhere, the menu of the list that has the focus, at its current entry.
+  // With the pointer elsewhere, at the cell the keyboard is on.
+  for (TPreviewLabel* preview : previews)
+    if (preview->hasFocus())
+      return PageButtonsNatureContextPopup(preview, TPreviewLabel::CellRect(preview->FocusCell()).center());
+  // Or the menu of the list that has the focus, at its current entry.
   if (ButtonListView->hasFocus()) return ButtonListViewContextPopup(CurrentEntryCentre(ButtonListView));
   if (PageList->hasFocus()) PageListContextPopup(CurrentEntryCentre(PageList));
 }

@@ -59,6 +59,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // Handlers.
   void PageListClick();
   void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
+  // A cell of a preview chosen from the keyboard (TCellCursor), with the
+  // slot that the key puts the chosen thumbnail into.
+  void PageButtonsNatureCellChosen(TPreviewLabel* Sender, int Cell, int Slot);
   // A thumbnail (its button number) dragged over a preview, and dropped
   // there at a position in the preview's pixels: the left half of a cell
   // takes it into the first slot, the right half into the second.
@@ -66,10 +69,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y);
   // The tooltip of the cell under the pointer.
   void PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event);
-  // The menu of a cell, opened from the keyboard where the pointer rests.
+  // The menu of a cell, opened from the keyboard where the pointer rests, or
+  // else at the cell that the keyboard is on.
   void PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At);
-  // The keyboard's commands: undo, redo, save, the menu of the cell under
-  // the pointer.
+  // The keyboard's commands: undo, redo, save, the menu of a cell.
   void ActionUndoExecute();
   void ActionRedoExecute();
   void ActionSaveExecute();
@@ -172,6 +175,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The image count of each sheet, for the check of the buttons' images.
   std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
+  // The chosen thumbnail's button (0 for "None") put into a slot of a cell
+  // of the chosen page's variant, as a release, a key or the cell's menu
+  // puts it; nothing without a page or a thumbnail chosen, or during a save.
+  void PutChosenButton(int variant, int cell, int slot);
   // The default menu's numbers put back into the cell of the cell's menu,
   // or into every cell of the page of the page's menu, as one step.
   void RestoreCell();
@@ -195,6 +202,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   bool FCloseAfterSave = false;
 
   TPreviewImage PreviewCanvas{};
+  // The designed height of PageList and ButtonList.
+  int FListHeight = 0;
   TIconListModel* FButtonIconModel;
   TMenuListModel* FPageLines;
   TMenuListModel* FButtonLines;
@@ -203,6 +212,7 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QTimer* FJournalSync;
   // The menu of a cell, and the cell it was opened on.
   QMenu* FCellMenu = nullptr;
+  QAction* FPutActions[SlotCount] = {};
   QAction* FClearActions[3] = {};  // the first slot, the second, both
   QAction* FRestoreCellAction = nullptr;
   TCellEdit FMenuCell;

@@ -5,7 +5,9 @@
 // knows where the pointer rests on it, for what the keyboard opens there. A
 // cell can be flashed on it for a moment, to show where something is, and
 // cells can be outlined over the picture (those that differ from the default
-// menu) without changing the picture itself.
+// menu) without changing the picture itself. Tab gives it the keyboard,
+// never a click: it then frames the cell that the keyboard is on
+// (TCellCursor moves it).
 #pragma once
 
 #include <QImage>
@@ -29,12 +31,21 @@ class TPreviewLabel : public QLabel {
   // where the preview shows its picture alone.
   void SetOutlines(std::uint16_t cells);
 
+  // The cell at a position in a preview's own pixels; -1 outside its 3x3
+  // grid. And the square of a cell.
+  static int CellAt(QPoint at);
+  static QRect CellRect(int cell);
+
   // A release of the button at a position in the preview's own pixels.
   void ReportMouseUp(Qt::MouseButton button, QPoint at) { emit MouseUp(this, button, at.x(), at.y()); }
 
   // Where the pointer is on the preview, in its pixels; none while it is
   // elsewhere.
   std::optional<QPoint> Pointer() const;
+
+  // The cell the keyboard is on, framed while the preview has the focus.
+  int FocusCell() const { return FFocusCell; }
+  void SetFocusCell(int cell);
 
   // How long a flash lasts.
   static constexpr int FlashMs = 700;
@@ -57,6 +68,7 @@ class TPreviewLabel : public QLabel {
   QImage FPicture;
   std::uint16_t FOutlines = 0;
   std::optional<QPoint> FPointer;
+  int FFocusCell = 0;
   int FFlashCell = -1;
   QTimer FFlashEnd;
 };
