@@ -1,6 +1,7 @@
 // The workbench's queries over large menus: where a button is used, what
-// opens a page, the whole check of the menu's problems, and the check of
-// one page after one of its cells is edited. Each pass is measured beside
+// opens a page, the whole check of the menu's problems, the check of one
+// page after one of its cells is edited, and what differs from a default
+// menu (a page's mark in the page list, and every page counted). Each pass is measured beside
 // the least it can cost: one plain pass over the same records' bytes.
 //
 // The menus are copies of the default menu's records (bench/LargeMenu.h),
@@ -17,6 +18,7 @@
 #include "BenchDemo.h"
 #include "BenchScratch.h"
 #include "LargeMenu.h"
+#include "MenuDifferences.h"
 #include "MenuProblems.h"
 #include "MenuUses.h"
 
@@ -138,5 +140,44 @@ void BM_CheckPageAfterEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CheckPageAfterEdit)->Unit(benchmark::kNanosecond);
+
+// The million pages compared with a default menu of as many pages (the
+// game's has 68, which leaves nothing to measure), in which every 100th
+// page has a slot of its own: one page in a hundred differs.
+const TCommButtonMenu& MillionPages() { return LargeMenu(1'000'000); }
+const TMenuDifferences& MillionDifferences() {
+  static const TMenuDifferences differences = [] {
+    const TCommButtonMenu& large = MillionPages();
+    TRecords<TCommPage> pages(&large.Pages(0), &large.Pages(0) + large.PageCount());
+    for (std::size_t p = 0; p < pages.size(); p += 100) ++pages[p].Cells[2][7][1];
+    TCommButtonMenu stock;
+    stock.Assign(std::move(pages), {});
+    return TMenuDifferences(std::move(stock));
+  }();
+  return differences;
+}
+
+// What the page list asks as it draws a page's line: whether the page
+// differs, for a page that does.
+void BM_PageMark(benchmark::State& state) {
+  const TCommButtonMenu& menu = MillionPages();
+  const TMenuDifferences& differences = MillionDifferences();
+  const int page = menu.PageCount() / 2;
+  for (auto _ : state) benchmark::DoNotOptimize(differences.Page(menu, page).Count() > 0);
+}
+BENCHMARK(BM_PageMark)->Unit(benchmark::kNanosecond);
+
+// Every page compared: how many differ.
+void BM_DifferingPagesCounted(benchmark::State& state) {
+  const TCommButtonMenu& menu = MillionPages();
+  const TMenuDifferences& differences = MillionDifferences();
+  for (auto _ : state) {
+    int differing = 0;
+    for (int page = 0; page < menu.PageCount(); ++page) differing += differences.Page(menu, page).Count() > 0;
+    benchmark::DoNotOptimize(differing);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * PageBytes(menu)));
+}
+BENCHMARK(BM_DifferingPagesCounted)->Unit(benchmark::kMillisecond);
 
 }  // namespace

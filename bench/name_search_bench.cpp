@@ -6,15 +6,25 @@
 // half made and none made (typing at once after the window shows); beside
 // it, what a first search cost when it made every key itself. And one slice
 // of the idle time's work, the keys of TNameSearch::SliceNames names.
+//
+// The find bar's search (TMenuFind) over the same store's 1,000,000 pages
+// and 1,000,000 buttons together, which runs a slice of
+// TMenuFind::SliceRecords names at a time in the event loop: one slice,
+// the longest the window waits; and, slice after slice, the first hit of a
+// text in a page's name and of one in buttons' names only (found past every
+// page), no hit (every name looked at) and the hits of a text in most
+// names.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "BenchDemo.h"
 #include "CommButtonMenu.h"
+#include "MenuFind.h"
 #include "NameSearch.h"
 
 namespace {
@@ -45,12 +55,15 @@ TNameSearch Names(const benchmark::State& state) {
   return TNameSearch([&store](int n) { return store.Buttons(n).Name.Text(); });
 }
 
-// Over the pages' names and the buttons', with the worst repetition beside
-// the median when the run has repetitions.
+// The worst repetition beside the median when the run has repetitions.
+benchmark::internal::Benchmark* Worst(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
+  return b->Unit(unit)->ComputeStatistics(
+      "max", [](const std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); });
+}
+
+// Over the pages' names and the buttons'.
 void Records(benchmark::internal::Benchmark* b, benchmark::TimeUnit unit) {
-  b->ArgNames({"buttons"})->Arg(0)->Arg(1)->Unit(unit)->ComputeStatistics("max", [](const std::vector<double>& times) {
-    return *std::max_element(times.begin(), times.end());
-  });
+  Worst(b, unit)->ArgNames({"buttons"})->Arg(0)->Arg(1);
 }
 void Searches(benchmark::internal::Benchmark* b) { Records(b, benchmark::kMillisecond); }
 
@@ -95,6 +108,43 @@ void BM_IdleSlice(benchmark::State& state) {
   state.counters["names"] = TNameSearch::SliceNames;
 }
 BENCHMARK(BM_IdleSlice)->Apply([](benchmark::internal::Benchmark* b) { Records(b, benchmark::kMicrosecond); });
+
+// The find bar's search, slice after slice, to its first hit or to its end.
+void BM_Find(benchmark::State& state, const char* text, bool toEnd) {
+  const TCommButtonMenu& store = Store();
+  const QString wanted = QString::fromLatin1(text);
+  TMenuFind find;
+  int slices = 0;
+  for (auto _ : state) {
+    find.Start(store, wanted);
+    slices = 1;
+    while (!find.Scan(TMenuFind::SliceRecords) && (toEnd || !find.Current())) ++slices;
+  }
+  if (!toEnd && !find.Current()) throw std::logic_error(std::string("no name holds ") + text);
+  state.counters["slices"] = slices;
+  state.counters["hits"] = find.HitCount();
+}
+void Finds(benchmark::internal::Benchmark* b) { Worst(b, benchmark::kMillisecond); }
+BENCHMARK_CAPTURE(BM_Find, first_hit_in_a_page, "soldier", false)->Apply(Finds);
+BENCHMARK_CAPTURE(BM_Find, first_hit_past_the_pages, "standground", false)->Apply(Finds);
+BENCHMARK_CAPTURE(BM_Find, no_hit, "Zq", true)->Apply(Finds);
+BENCHMARK_CAPTURE(BM_Find, hits_in_most_names, "e", true)->Apply(Finds);
+
+// One slice of the find bar's search, anywhere in the pages and buttons,
+// for a text in no name.
+void BM_FindSlice(benchmark::State& state) {
+  const TCommButtonMenu& store = Store();
+  TMenuFind find;
+  find.Start(store, NoName);
+  for (auto _ : state)
+    if (find.Scan(TMenuFind::SliceRecords)) {
+      state.PauseTiming();
+      find.Start(store, NoName);
+      state.ResumeTiming();
+    }
+  state.counters["names"] = TMenuFind::SliceRecords;
+}
+BENCHMARK(BM_FindSlice)->Apply([](benchmark::internal::Benchmark* b) { Worst(b, benchmark::kMicrosecond); });
 
 }  // namespace
 

@@ -60,39 +60,64 @@ std::vector<TMenuProblem> TMenuProblems::ButtonProblems(const TCommButtonMenu& m
   return problems;
 }
 
-void TMenuProblems::Replace(TProblemMap& map, int record, std::vector<TMenuProblem> problems) {
+void TMenuProblems::Replace(TProblemMap& map, int record, std::size_t position, std::vector<TMenuProblem> problems) {
   const auto old = map.find(record);
-  if (old != map.end()) {
-    FCount -= old->second.size();
-    map.erase(old);
-  }
-  FCount += problems.size();
+  const std::size_t before = old == map.end() ? 0 : old->second.size();
+  if (old != map.end()) map.erase(old);
+  FCount = FCount - before + problems.size();
+  if (problems.size() != before)
+    FRows.Add(position, static_cast<std::ptrdiff_t>(problems.size()) - static_cast<std::ptrdiff_t>(before));
   // CheckAll adds the records in order: each goes at the end.
   if (!problems.empty()) map.emplace_hint(map.end(), record, std::move(problems));
 }
 
-void TMenuProblems::CheckAll(const TCommButtonMenu& menu) {
+std::size_t TMenuProblems::CountOf(const TProblemMap& map, int record) {
+  const auto found = map.find(record);
+  return found == map.end() ? 0 : found->second.size();
+}
+
+void TMenuProblems::Start(const TCommButtonMenu& menu) {
   FPageCount = menu.PageCount();
   FButtonCount = menu.ButtonCount();
   FPages.clear();
   FButtons.clear();
   FCount = 0;
-  for (int p = 0; p < menu.PageCount(); ++p) Replace(FPages, p, PageProblems(menu, p));
-  for (int b = 0; b < menu.ButtonCount(); ++b) Replace(FButtons, b, ButtonProblems(menu, b));
+  FRows.Reset(static_cast<std::size_t>(FPageCount) + static_cast<std::size_t>(FButtonCount));
+}
+
+void TMenuProblems::CheckAll(const TCommButtonMenu& menu) {
+  Start(menu);
+  for (int p = 0; p < FPageCount; ++p) Replace(FPages, p, static_cast<std::size_t>(p), PageProblems(menu, p));
+  for (int b = 0; b < FButtonCount; ++b) Replace(FButtons, b, ButtonPosition(b), ButtonProblems(menu, b));
 }
 
 void TMenuProblems::CheckPage(const TCommButtonMenu& menu, int page) {
   if (SameCounts(menu))
-    Replace(FPages, page, PageProblems(menu, page));
+    Replace(FPages, page, static_cast<std::size_t>(page), PageProblems(menu, page));
   else
     CheckAll(menu);
 }
 
 void TMenuProblems::CheckButton(const TCommButtonMenu& menu, int button) {
   if (SameCounts(menu))
-    Replace(FButtons, button, ButtonProblems(menu, button));
+    Replace(FButtons, button, ButtonPosition(button), ButtonProblems(menu, button));
   else
     CheckAll(menu);
+}
+
+const TMenuProblem& TMenuProblems::At(std::size_t index) const {
+  const TCountTree::TFound found = FRows.Find(index);
+  const auto page = static_cast<std::size_t>(FPageCount);
+  if (found.Position < page) return FPages.at(static_cast<int>(found.Position))[found.Offset];
+  return FButtons.at(static_cast<int>(found.Position - page))[found.Offset];
+}
+
+TMenuProblems::TRows TMenuProblems::PageRows(int page) const {
+  return {FRows.Before(static_cast<std::size_t>(page)), CountOf(FPages, page)};
+}
+
+TMenuProblems::TRows TMenuProblems::ButtonRows(int button) const {
+  return {FRows.Before(ButtonPosition(button)), CountOf(FButtons, button)};
 }
 
 std::vector<TMenuProblem> TMenuProblems::All() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CommButtonMenu.h"
+#include "CountTree.h"
 #include "MenuUses.h"
 
 // An icon sheet of the game and the number of images it yields.
@@ -42,7 +43,9 @@ struct TMenuProblem {
 
 // The problems of one menu, found by a whole check and then kept up to date
 // by the checks of the records that edits change, so that a list of them
-// can follow the edits of a menu of a million records.
+// can follow the edits of a menu of a million records: the problem on any
+// line of the list, and the lines of any record's problems, are found
+// without a pass over the records.
 class TMenuProblems {
  public:
   // ImageIndex is checked against each of the sheets; against none when
@@ -51,6 +54,12 @@ class TMenuProblems {
 
   // Finds the problems of every record, with one pass over them.
   void CheckAll(const TCommButtonMenu& menu);
+  // The start of a whole check done a part at a time: takes the menu's
+  // counts and forgets every problem, as if every record were sound. Each
+  // record's CheckPage or CheckButton, in any order, then finds its
+  // problems; once each record is checked, the problems are those that
+  // CheckAll finds.
+  void Start(const TCommButtonMenu& menu);
   // Finds again the problems of one record after it changed (a page: one of
   // its cells, its Parent or its Name), 0-based. The menu keeps the counts
   // it had at CheckAll: a menu of other counts is checked whole again.
@@ -61,6 +70,15 @@ class TMenuProblems {
   // record's fields and cells.
   std::vector<TMenuProblem> All() const;
   std::size_t Count() const { return FCount; }
+  // The problem at an index of All(), below Count().
+  const TMenuProblem& At(std::size_t index) const;
+  // Where a record's problems stand in All(): the index of the first (where
+  // the first would stand, when there is none) and how many there are.
+  struct TRows {
+    std::size_t First, Count;
+  };
+  TRows PageRows(int page) const;
+  TRows ButtonRows(int button) const;
 
   // A line for each problem, in that order, naming the page, variant, cell
   // and slot, or the button and field: "page 2 Arabian cell 8 slot 1: button
@@ -73,8 +91,13 @@ class TMenuProblems {
 
   std::vector<TMenuProblem> PageProblems(const TCommButtonMenu& menu, int page) const;
   std::vector<TMenuProblem> ButtonProblems(const TCommButtonMenu& menu, int button) const;
-  // The record's problems in map, replaced.
-  void Replace(TProblemMap& map, int record, std::vector<TMenuProblem> problems);
+  // The record's problems in map, replaced; position is the record's in
+  // FRows.
+  void Replace(TProblemMap& map, int record, std::size_t position, std::vector<TMenuProblem> problems);
+  static std::size_t CountOf(const TProblemMap& map, int record);
+  std::size_t ButtonPosition(int button) const {
+    return static_cast<std::size_t>(FPageCount) + static_cast<std::size_t>(button);
+  }
   bool SameCounts(const TCommButtonMenu& menu) const {
     return menu.PageCount() == FPageCount && menu.ButtonCount() == FButtonCount;
   }
@@ -84,4 +107,6 @@ class TMenuProblems {
   // Only the records that have problems, by record.
   TProblemMap FPages, FButtons;
   std::size_t FCount = 0;
+  // The count of problems of each record: the pages, then the buttons.
+  TCountTree FRows;
 };

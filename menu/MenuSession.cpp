@@ -266,8 +266,10 @@ void TMenuSession::SyncJournal() {
 void TMenuSession::ForgetEdits() {
   // Also the journal that restored edits came from. A journal that the run
   // never took up (its offer went unanswered) stays.
-  if (FEdited || FJournal) RemoveJournal(TMenuJournal::PathFor(MenuFile().string()));
+  // Closed first: some systems refuse to remove a file that is open.
+  const bool kept = FEdited || FJournal;
   FJournal.reset();
+  if (kept) RemoveJournal(TMenuJournal::PathFor(MenuFile().string()));
   FJournalFailed = false;
   FEdited = false;
 }
@@ -278,11 +280,14 @@ std::optional<TRecoveredEdits> TMenuSession::FindRecoveredEdits() {
   if (!FMenu || ReadOnly()) return std::nullopt;
   const fs::path path = TMenuJournal::PathFor(MenuFile().string());
   if (path.empty()) return std::nullopt;
-  const TFileHandle file = OpenRegularFile(path);  // nothing else at its name is read
-  // One that another run still writes is that run's.
-  if (!file || JournalInUse(file.Get())) return std::nullopt;
-  TFileReadBuf buffer(file.Get());
-  const std::optional<TJournalContents> journal = ReadMenuJournal(buffer);
+  std::optional<TJournalContents> journal;
+  {
+    const TFileHandle file = OpenRegularFile(path);  // nothing else at its name is read
+    // One that another run still writes is that run's.
+    if (!file || JournalInUse(file.Get())) return std::nullopt;
+    TFileReadBuf buffer(file.Get());
+    journal = ReadMenuJournal(buffer);
+  }  // closed before it may be removed below, which some systems refuse for an open file
   if (!journal || journal->Header.MenuFile != MenuFile().string()) return std::nullopt;
   // The counts of the store after the journal's first records record edits.
   const auto countsAfter = [&](std::size_t records) {

@@ -1,19 +1,6 @@
 #include "AnsiCodec.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <stdexcept>
-
-namespace {
-
-struct TIconvClose {
-  void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
-};
-
-}  // namespace
+#include "Windows1252.h"
 
 const TAnsiCodec& TAnsiCodec::Windows1252() {
   static const TAnsiCodec codec;
@@ -21,23 +8,21 @@ const TAnsiCodec& TAnsiCodec::Windows1252() {
 }
 
 TAnsiCodec::TAnsiCodec() : FByCodePoint(0x800) {
-  const iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw std::runtime_error(std::string("Cannot convert from Windows-1252: ") + std::strerror(errno));
-  const std::unique_ptr<void, TIconvClose> closer(cd);
   for (std::size_t byte = 0; byte < FDecoded.size(); ++byte) {
-    char in = static_cast<char>(byte);
-    char out[8];
-    char* inPtr = &in;
-    char* outPtr = out;
-    std::size_t inLeft = 1, outLeft = sizeof out;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) continue;  // undefined
-    const std::string_view form(out, static_cast<std::size_t>(outPtr - out));
-    FDecoded[byte] = form;
-    if (byte < 0x80) continue;
-    const TCodePoint codePoint = LongerCodePoint(form);
-    if (codePoint.Length != form.size()) throw std::runtime_error("Unexpected Windows-1252 conversion");
-    if (codePoint.Value >= FByCodePoint.size()) FByCodePoint.resize(codePoint.Value + 1);
-    FByCodePoint[codePoint.Value] = static_cast<std::uint8_t>(byte);
+    const char32_t c = Windows1252::CodePoint(static_cast<std::uint8_t>(byte));
+    if (c == Windows1252::Undefined) continue;
+    std::string& form = FDecoded[byte];
+    if (c < 0x80) {
+      form = static_cast<char>(c);
+      continue;
+    }
+    if (c < 0x800) {
+      form = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      form = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    if (c >= FByCodePoint.size()) FByCodePoint.resize(c + 1);
+    FByCodePoint[c] = static_cast<std::uint8_t>(byte);
   }
 }

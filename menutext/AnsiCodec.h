@@ -9,12 +9,11 @@
 #include <vector>
 
 // Windows-1252 <-> UTF-8, one character at a time. The code page maps each
-// byte to one character by itself, so the mapping is asked of the system's
-// converter (iconv) once per byte and kept in two tables.
+// byte to one character by itself, so each byte's UTF-8 form is made once
+// from the code page's table and kept, with the way back, in two tables.
 class TAnsiCodec {
  public:
-  // The one codec, made on first use. Throws std::runtime_error when the
-  // system has no Windows-1252 converter.
+  // The one codec, made on first use.
   static const TAnsiCodec& Windows1252();
 
   // The UTF-8 form of the byte's character; empty for the five bytes the

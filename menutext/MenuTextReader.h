@@ -39,9 +39,10 @@ class EMenuTextError : public std::runtime_error {
 // Blank lines, lines whose first character other than blanks is "#", a
 // UTF-8 byte order mark, carriage returns before line ends, and any blanks
 // between words (within that length) are allowed; otherwise the lines must
-// come as the writer writes them. Numbers decide: a name beside a cell's
-// button number is only compared with that button's name, and a difference
-// is a warning.
+// come as the writer writes them. Numbers decide what the records hold: a
+// name beside a cell's button number is only compared with that button's
+// name, and a difference is reported at its line, for the caller to refuse
+// the text or to let the numbers stand.
 class TMenuTextReader {
  public:
   // Called for each warning with its line (1-based) and text.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <sstream>
 
 #include "Application.h"
 #include "CommPanelButtons.h"
@@ -14,6 +15,24 @@
 #include "MenuJournal.h"
 
 namespace test {
+
+void LoadNamed(TCommButtonMenu& store, const QByteArrayList& pageNames, const QByteArrayList& buttonNames) {
+  std::string file =
+      test::Header(static_cast<std::int32_t>(pageNames.size()), static_cast<std::int32_t>(buttonNames.size()));
+  for (const QByteArray& name : pageNames) {
+    TCommPage page{};
+    page.Name.Assign(name.toStdString());
+    file.append(reinterpret_cast<const char*>(&page), sizeof page);
+  }
+  for (qsizetype i = 0; i < buttonNames.size(); ++i) {
+    TCommButton button{};
+    button.Name.Assign(buttonNames[i].toStdString());
+    button.ImageIndex = static_cast<std::uint16_t>(i + 7);
+    file.append(reinterpret_cast<const char*>(&button), sizeof button);
+  }
+  std::istringstream in(file);
+  store.LoadFromStream(in);
+}
 
 void TWindowTest::WriteSheet(const fs::path& file, int faction) {
   fs::create_directories(file.parent_path());

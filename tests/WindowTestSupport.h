@@ -18,8 +18,13 @@
 #include "TestSupport.h"
 
 class QAbstractItemView;
+class TCommButtonMenu;
 
 namespace test {
+
+// Loads a store of pages and of buttons that bear the given names, in
+// order; button i has the image index i + 7.
+void LoadNamed(TCommButtonMenu& store, const QByteArrayList& pageNames, const QByteArrayList& buttonNames);
 
 // The base of every class of the window's tests: a game folder of its own
 // for each test, the window started in it and ended after it.

@@ -1303,6 +1303,45 @@ TEST_F(Executable, RecordEditsOfAKilledRunAreRestoredAtTheNextStart) {
   EXPECT_FALSE(fs::exists(Journal()));
 }
 
+// A button placed with keys alone, as the X server delivers them: the page
+// "Human" and the thumbnail "Crawl" typed into their lists, Tab on to the
+// previews, the arrows to the American preview's centre cell, Return into
+// its first slot and Shift+Return into its second. Both reach the journal
+// and, at the end, the file.
+TEST_F(Executable, KeysAlonePlaceAButton) {
+  const std::string start = DefaultMenu();
+  TCommButtonMenu menu;
+  std::istringstream in(start);
+  menu.LoadFromStream(in);
+  int human = -1, crawl = -1;
+  for (int i = 0; i < menu.PageCount(); ++i)
+    if (menu.Pages(i).Name.Text() == "Human" && human < 0) human = i;
+  for (int i = 0; i < menu.ButtonCount(); ++i)
+    if (menu.Buttons(i).Name.Text() == "Crawl" && crawl < 0) crawl = i + 1;
+  ASSERT_TRUE(human >= 0 && crawl > 0);
+
+  XServer x;
+  const pid_t pid = Start({.display = x.Display()});
+  ASSERT_GT(pid, 0);
+  const std::string window = x.WindowOf(pid);
+  ASSERT_FALSE(window.empty());
+  // "type" takes every argument after it as text: the keys follow apart.
+  x.XDo("windowfocus --sync " + window + " type --delay 30 Human");
+  x.XDo("key --delay 30 Tab");
+  x.XDo("type --delay 30 Crawl");
+  x.XDo("key --delay 30 Tab Right Right Right Right Down Return shift+Return");
+  for (const auto until = Clock::now() + HangBound; Journalled().size() < 2;) {
+    ASSERT_LT(Clock::now(), until) << "the journal holds " << Journalled().size() << " edits";
+    std::this_thread::sleep_for(10ms);
+  }
+  const std::vector<TCellEdit> placed = {{human, 1, 4, 0, crawl}, {human, 1, 4, 1, crawl}};
+  EXPECT_EQ(Journalled(), placed);
+  const int status = Terminate(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(start, placed));
+}
+
 // The display server dies after an edit: Qt ends the editor from inside its
 // loop (with 1), and the menu is saved on the way out all the same.
 TEST_F(Executable, LostDisplayStillSaves) {

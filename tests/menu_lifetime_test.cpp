@@ -3,12 +3,14 @@
 // rewrite, the atomic save that never loses the previous file, and the save
 // that is skipped after a failed load or build.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -483,6 +485,74 @@ TEST_F(MenuLifetime, SlotsSetTogetherAreOneStep) {
   EXPECT_THROW(session_.Assign(std::vector<TCellEdit>{{1, 0, 0, 0, 2}, {3, 0, 0, 0, 1}}), EMenuError);
   EXPECT_TRUE(samePages(clean));
   EXPECT_TRUE(session_.CanRedo());  // no step was made: the undone ones stay
+}
+
+// Whether a file was still open when its last name went: watched from the
+// moment it is made, a close after the unlink's change of the link count
+// says so.
+class RemovalWatch {
+ public:
+  explicit RemovalWatch(const fs::path& file)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+        watch_(inotify_add_watch(fd_, file.c_str(), IN_ATTRIB | IN_CLOSE | IN_DELETE_SELF)) {}
+  ~RemovalWatch() { ::close(fd_); }
+  bool Watching() const { return watch_ >= 0; }
+
+  bool ClosedAfterRemoval() const {
+    bool unlinked = false, closedAfter = false;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        // The unlink changes the link count; a removal after the close
+        // frees the file at once, with its deletion event.
+        if (event->mask & (IN_ATTRIB | IN_DELETE_SELF)) unlinked = true;
+        if (event->mask & IN_CLOSE && unlinked) closedAfter = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    return closedAfter;
+  }
+
+ private:
+  int fd_, watch_;
+};
+
+// A journal is closed before it is removed, as some systems refuse to remove
+// an open file (and would keep it, to offer edits already saved at the next
+// start): after a save, after every edit undone, and at start when it holds
+// nothing to restore.
+TEST_F(MenuLifetime, AJournalIsClosedBeforeItIsRemoved) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 2);
+  const TCellEdit edit{1, 0, 0, 0, 2};
+  const struct {
+    const char* what;
+    std::function<void()> make, remove;
+  } cases[] = {
+      {"a save", [&] { session_.Assign(edit); },
+       [&] {
+         TSaveChoices nobody;
+         EXPECT_EQ(session_.Save(nobody).Kind, TSaveOutcome::TKind::Saved);
+       }},
+      {"every edit undone", [&] { session_.Assign(edit); }, [&] { session_.Undo(); }},
+      {"a journal with nothing to restore",
+       [&] {
+         const TJournalHeader header{MenuFile().string(), *FingerprintOfFile(MenuFile()), 3, 5};
+         test::WriteFile(Journal(), JournalHeaderBytes(header) + JournalRecordBytes({3, 0, 0, 0, 1}));
+       },
+       [&] { EXPECT_FALSE(session_.FindRecoveredEdits()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewRun();
+    test::WriteFile(MenuFile(), file);
+    Start();
+    c.make();
+    const RemovalWatch watch(Journal());
+    ASSERT_TRUE(watch.Watching());
+    c.remove();
+    EXPECT_FALSE(fs::exists(Journal()));
+    EXPECT_FALSE(watch.ClosedAfterRemoval());
+  }
 }
 
 // The journal that an earlier run left: offered when it is this menu

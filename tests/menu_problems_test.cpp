@@ -2,11 +2,13 @@
 // record after edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CountTree.h"
 #include "MenuBytes.h"
 #include "MenuProblems.h"
 
@@ -16,6 +18,28 @@ std::string Text(const TMenuProblems& problems) {
   std::ostringstream out;
   problems.Write(out);
   return out.str();
+}
+
+// Each line of All() is found by its index, and each record's lines by the
+// record, as a walk over All() finds them.
+void ExpectLinesFound(const TMenuProblems& problems, const TCommButtonMenu& menu) {
+  const std::vector<TMenuProblem> all = problems.All();
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(problems.At(i), all[i]) << "line " << i;
+  // A line's record: whether a button (the kinds from ButtonName on are
+  // the buttons'), and which.
+  const auto recordOf = [](const TMenuProblem& p) {
+    return std::pair(p.Kind >= TMenuProblem::TKind::ButtonName, p.Record);
+  };
+  const auto lines = [&](auto match) { return static_cast<std::size_t>(std::ranges::count_if(all, match)); };
+  const auto expectRows = [&](TMenuProblems::TRows rows, bool button, int record) {
+    const std::pair key(button, record);
+    EXPECT_EQ(rows.First, lines([&](const TMenuProblem& p) { return recordOf(p) < key; }))
+        << (button ? "button " : "page ") << record;
+    EXPECT_EQ(rows.Count, lines([&](const TMenuProblem& p) { return recordOf(p) == key; }))
+        << (button ? "button " : "page ") << record;
+  };
+  for (int p = 0; p < menu.PageCount(); ++p) expectRows(problems.PageRows(p), false, p);
+  for (int b = 0; b < menu.ButtonCount(); ++b) expectRows(problems.ButtonRows(b), true, b);
 }
 
 }  // namespace
@@ -100,5 +124,67 @@ TEST(MenuProblems, ACheckOfTheEditedRecordEqualsAWholeCheck) {
     EXPECT_EQ(kept.All(), whole.All());
     EXPECT_EQ(kept.Count(), whole.Count());
     EXPECT_EQ(Text(kept), Text(whole));
+    ExpectLinesFound(kept, menu);
+  }
+}
+
+// A whole check done a record at a time from Start, in any order, finds
+// what CheckAll finds, line for line.
+TEST(MenuProblems, ACheckStartedAndDoneRecordByRecord) {
+  TCommButtonMenu menu = test::ZeroMenu(5, 4);
+  menu.Pages(0).Parent = 9;
+  menu.Pages(2).Cells[1][0][0] = 7;
+  menu.Pages(2).Cells[1][3][1] = 7;
+  menu.Pages(4).Cells[0][1][0] = 2;
+  menu.Pages(4).Cells[0][1][1] = 2;
+  menu.Buttons(1).NextPage = 6;
+  menu.Buttons(3).ImageIndex = 5;
+  TMenuProblems whole({{"Rus", 5}});
+  whole.CheckAll(menu);
+  ASSERT_EQ(whole.Count(), 6u);
+
+  TMenuProblems parts({{"Rus", 5}});
+  parts.CheckAll(test::ZeroMenu(1, 1));  // what it held before is forgotten
+  parts.Start(menu);
+  EXPECT_EQ(parts.Count(), 0u);
+  for (int record : {3, 8, 0, 6, 4, 1, 7, 2, 5}) {
+    if (record < menu.PageCount())
+      parts.CheckPage(menu, record);
+    else
+      parts.CheckButton(menu, record - menu.PageCount());
+  }
+  EXPECT_EQ(parts.All(), whole.All());
+  EXPECT_EQ(Text(parts), Text(whole));
+  ExpectLinesFound(parts, menu);
+  ExpectLinesFound(whole, menu);
+}
+
+// The k-th counted thing and the sums before each position, over counts
+// with gaps, of sizes that are and are not powers of two, against a plain
+// walk over the counts.
+TEST(CountTree, FindsWhatAWalkFinds) {
+  const std::vector<std::vector<int>> cases = {
+      {}, {0}, {3}, {0, 0, 2}, {1, 1, 1, 1}, {0, 5, 0, 0, 1, 0, 2}, {2, 0, 0, 0, 0, 0, 0, 0, 3},
+  };
+  for (const std::vector<int>& counts : cases) {
+    SCOPED_TRACE(::testing::PrintToString(counts));
+    TCountTree tree;
+    tree.Reset(counts.size());
+    // Added in steps, one of them taken back, as edits change a record.
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      tree.Add(p, counts[p] + 2);
+      tree.Add(p, -2);
+    }
+    std::size_t sum = 0;
+    for (std::size_t p = 0; p < counts.size(); ++p) {
+      EXPECT_EQ(tree.Before(p), sum) << "before " << p;
+      for (int k = 0; k < counts[p]; ++k) {
+        const TCountTree::TFound found = tree.Find(sum + static_cast<std::size_t>(k));
+        EXPECT_EQ(found.Position, p);
+        EXPECT_EQ(found.Offset, static_cast<std::size_t>(k));
+      }
+      sum += static_cast<std::size_t>(counts[p]);
+    }
+    EXPECT_EQ(tree.Before(counts.size()), sum);
   }
 }

@@ -3,6 +3,7 @@
 // not the form fails with its line and column, never with a crash or an
 // allocation beyond what the text holds.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
 #include "TestSupport.h"
+#include "Windows1252.h"
 
 using namespace std::string_literals;
 
@@ -202,6 +204,27 @@ TEST(MenuText, EveryLoadableFileComesBackByteForByte) {
     EXPECT_EQ(Save(back), c.file);
     EXPECT_EQ(Dump(back), text);
   }
+}
+
+// The code page's table, which the window and the text form both read
+// names by, against the system's converter: every byte, both ways.
+TEST(MenuText, TheCodePageTableIsTheSystemConvertersForEveryByte) {
+  const iconv_t toUtf32 = iconv_open("UTF-32LE", "WINDOWS-1252");
+  ASSERT_NE(toUtf32, reinterpret_cast<iconv_t>(-1));
+  for (int byte = 0; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    char32_t out = 0;
+    char* inPtr = &in;
+    char* outPtr = reinterpret_cast<char*>(&out);
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    const bool defined = iconv(toUtf32, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    const char16_t ours = Windows1252::CodePoint(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(ours == Windows1252::Undefined, !defined) << byte;
+    if (defined) {
+      EXPECT_EQ(ours, out) << byte;
+    }
+  }
+  iconv_close(toUtf32);
 }
 
 TEST(MenuText, NamesShowAsTheirCharacters) {

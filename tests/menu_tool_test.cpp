@@ -118,7 +118,7 @@ TEST_F(MenuTool, FailuresAreOneLineAndStatusTwo) {
       {{"--version", "x"}, "--version takes no arguments" + help},
       {{"dump"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
       {{"dump", "a", "b", "c"}, "dump takes MENU_FILE [TEXT_FILE]" + help},
-      {{"apply", "text"}, "apply takes [--force] TEXT_FILE MENU_FILE" + help},
+      {{"apply", "text"}, "apply takes [--force] [--trust-numbers] TEXT_FILE MENU_FILE" + help},
       {{"check"}, "check takes MENU_FILE [--game FOLDER]" + help},
       {{"check", "a", "b"}, "check takes MENU_FILE [--game FOLDER]" + help},
       {{"check", "menu", "--game"}, "--game takes one FOLDER" + help},
@@ -170,21 +170,72 @@ TEST_F(MenuTool, DumpThenApplyGivesTheFileBackByteForByte) {
   }
 }
 
-TEST_F(MenuTool, NamesThatDisagreeWithTheirNumbersAreWarnedAbout) {
-  const fs::path menu = Write("CommButtons.dat", SoundMenu());
-  std::string text = Tool({"dump", menu}).Out;
-  const std::string from = "Nature 4: 1 \"Move\"";
-  ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "Nature 4: 2 \"Move\"");
-  const fs::path edited = Write("edited.txt", text);
+// A number copied from the "Buttons" tab, whose lines count from 0, names
+// the button before the one meant: the name beside it tells, and apply
+// refuses the text at that line unless the numbers are to be trusted.
+TEST_F(MenuTool, NamesThatDisagreeWithTheirNumbers) {
+  const std::string sound = SoundMenu();
+  const fs::path menu = Write("CommButtons.dat", sound);
+  const std::string text = Tool({"dump", menu}).Out;
+  const std::string refused = " is left as it was (--trust-numbers lets the numbers decide)\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;  // lines of the text changed
+    bool trustNumbers;
+    int status;
+    std::vector<std::string> lines;  // on standard error, each after "tavrin-menu: " and the text's name
+    std::string last;                // the last line on standard error, after "tavrin-menu: "
+    int rootCell4;                   // what Root's Nature cell 4 holds after
+  } cases[] = {
+      {"one name of another button",
+       {{"Nature 4: 1 \"Move\"", "Nature 4: 2 \"Move\""}},
+       false,
+       2,
+       {":13: error: button 2 is named \"Stop\", not \"Move\""},
+       "a name beside a cell disagrees with its number; " + menu.string() + refused,
+       1},
+      {"two, one beside a number of no button",
+       {{"Nature 4: 1 \"Move\"", "Nature 4: 9 \"Move\""}, {"American 0: 2 \"Stop\"", "American 0: 2 \"Build\""}},
+       false,
+       2,
+       {":13: error: no button has the number 9; the name \"Move\" beside it is ignored",
+        ":59: error: button 2 is named \"Stop\", not \"Build\""},
+       "2 names beside cells disagree with their numbers; " + menu.string() + refused,
+       1},
+      {"trusted numbers",
+       {{"Nature 4: 1 \"Move\"", "Nature 4: 2 \"Move\""}},
+       true,
+       0,
+       {":13: warning: button 2 is named \"Stop\", not \"Move\""},
+       "",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteFile(menu, sound);
+    std::string edited = text;
+    for (const auto& [from, to] : c.edits) {
+      ASSERT_NE(edited.find(from), std::string::npos) << from;
+      edited.replace(edited.find(from), from.size(), to);
+    }
+    const fs::path textFile = Write("edited.txt", edited);
+    std::vector<std::string> args = {"apply", textFile, menu};
+    if (c.trustNumbers) args.insert(args.begin() + 1, "--trust-numbers");
 
-  const TRun run = Tool({"apply", edited, menu});
-  EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, "tavrin-menu: " + edited.string() + ":13: warning: button 2 is named \"Stop\", not \"Move\"\n");
-  TCommButtonMenu applied;
-  std::istringstream in(test::ReadFile(menu));
-  applied.LoadFromStream(in);
-  EXPECT_EQ(+applied.Pages(0).Cells[0][4][0], 2);
+    const TRun run = Tool(args);
+    EXPECT_EQ(run.Status, c.status);
+    std::string err;
+    for (const std::string& line : c.lines) err += "tavrin-menu: " + textFile.string() + line + "\n";
+    if (!c.last.empty()) err += "tavrin-menu: " + c.last;
+    EXPECT_EQ(run.Err, err);
+    TCommButtonMenu applied;
+    std::istringstream in(test::ReadFile(menu));
+    applied.LoadFromStream(in);
+    EXPECT_EQ(+applied.Pages(0).Cells[0][4][0], c.rootCell4);
+    if (c.status != 0) {
+      EXPECT_EQ(test::ReadFile(menu), sound);
+    }
+  }
 }
 
 // The menu file is replaced only by a complete new one.

@@ -194,7 +194,7 @@ class TestWindowEditing : public test::TWindowTest {
 
   // Tooltips, shown where the pointer rests: a preview's cell (its slots, a
   // number that names no button), a thumbnail (the page it opens, with the
-  // page's name when the menu has it), a page.
+  // page's name when the menu has it), a page, a button's line.
   void toolTipsTellWhatIsThere() {
     MakeGame();
     TCommPage root{}, child{};
@@ -237,6 +237,14 @@ class TestWindowEditing : public test::TWindowTest {
     QCOMPARE(ToolTipAt(FrmMain->PageList->viewport(), item(FrmMain->PageList, 0)),
              QStringLiteral("Page 1 Root\nId 69, parent: none\n"
                             "Filled slots: Nature 0, American 0, Arabian 0, Russian 0"));
+    // A line of the "Buttons" tab, which counts from 0: the button's number
+    // beside the line's.
+    const QTabBar* tabs = FrmMain->PageControl1->tabBar();
+    Click(tabs, Qt::LeftButton, tabs->tabRect(1).center());
+    QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet2);
+    QCOMPARE(Text(FrmMain->ButtonList, 1), QStringLiteral("1 Far"));
+    QCOMPARE(ToolTipAt(FrmMain->ButtonList->viewport(), item(FrmMain->ButtonList, 1)),
+             QStringLiteral("Button 2, line 1"));
   }
 
   // A cell's menu, opened from the keyboard where the pointer rests on the
@@ -267,10 +275,15 @@ class TestWindowEditing : public test::TWindowTest {
     QVERIFY(filled.first != 0 && filled.second == crawl);
     const std::string before = StoreBytes();
 
-    // Not on a preview: no menu.
+    // Not on a preview: no cell's menu (the thumbnails, which have the
+    // focus, open their own).
     Point(FrmMain->Label7, QPoint(2, 2));
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY(!QApplication::activePopupWidget());
+    if (auto* other = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (const QAction* action : other->actions())
+        QVERIFY2(!action->text().startsWith(QStringLiteral("Clear")), qPrintable(action->text()));
+      other->close();
+    }
 
     Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -282,25 +295,33 @@ class TestWindowEditing : public test::TWindowTest {
       if (action->text() == entry) chosen = action;
     }
     QVERIFY(chosen);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Put Crawl into the first slot"));
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
     QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), HangBoundMs);
     QCOMPARE(Slots(page, 1, 4), std::make_pair(first ? 0 : filled.first, second ? 0 : filled.second));
     Keys(QKeySequence::Undo);
     QVERIFY(StoreBytes() == before);
 
-    // On an empty cell every entry is there, and none can be chosen.
+    // On an empty cell, as the default menu has it, every entry is there,
+    // and none can be chosen but those that put the chosen thumbnail.
     Point(FrmMain->PageButtonsAmer, QPoint(100, 100));
     Key(Qt::Key_Menu);
     menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 3);
-    for (QAction* action : menu->actions()) QVERIFY(!action->isEnabled());
+    int others = 0;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->text().startsWith(QStringLiteral("Put "))) continue;
+      QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+      ++others;
+    }
+    QCOMPARE(others, 4);
     menu->close();
   }
 
   // The page list has the focus at start, so the arrow keys choose pages at
-  // once; Tab goes from list to list, to the fields of the "Buttons" tab
-  // that edit and to the tabs, never to a control that does nothing.
+  // once; Tab goes from list to list, to the previews, to the fields of
+  // the "Buttons" tab that edit and to the tabs, never to a control that
+  // does nothing.
   void keyboardGoesWhereSomethingHappens() {
     MakeGame();
     Start();
@@ -311,8 +332,9 @@ class TestWindowEditing : public test::TWindowTest {
     QVERIFY(FrmMain->Label7->text().startsWith(QStringLiteral("ID: ")));
 
     const QList<QWidget*> working = {
-        FrmMain->PageList,   FrmMain->ButtonListView, FrmMain->ButtonList, FrmMain->ButtonName,
-        FrmMain->ButtonIcon, FrmMain->Label4,         FrmMain->Label8,     FrmMain->PageControl1->tabBar()};
+        FrmMain->PageList,          FrmMain->ButtonListView,  FrmMain->ButtonList,      FrmMain->PageControl1->tabBar(),
+        FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus,
+        FrmMain->ButtonName,        FrmMain->ButtonIcon,      FrmMain->Label4,          FrmMain->Label8};
     for (QWidget* tab : {FrmMain->TabSheet1, FrmMain->TabSheet2}) {
       FrmMain->PageControl1->setCurrentWidget(tab);
       QSet<QWidget*> reached;
@@ -326,8 +348,8 @@ class TestWindowEditing : public test::TWindowTest {
     }
   }
 
-  // In a read-only run nothing is undone, no cell's menu opens and Ctrl+S
-  // writes nothing.
+  // In a read-only run nothing is undone, no cell's menu opens, no key on a
+  // preview places and Ctrl+S writes nothing.
   void readOnlyRunGivesNoWayToEdit() {
     MakeGame();
     const TFileLock other(MenuFile());
@@ -341,6 +363,11 @@ class TestWindowEditing : public test::TWindowTest {
     Point(FrmMain->PageButtonsAmer, QPoint(61, 61));
     Key(Qt::Key_Menu);
     QVERIFY(!QApplication::activePopupWidget());
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), FrmMain->PageButtonsNature);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return, Qt::ShiftModifier);
     Keys(QKeySequence::Save);
     QVERIFY(StoreBytes() == before);
     QVERIFY(!fs::exists(MenuFile()));

@@ -6,7 +6,6 @@
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QtTest>
-#include <sstream>
 
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
@@ -18,25 +17,6 @@
 #include "WindowTestSupport.h"
 
 namespace {
-
-// A store of pages and buttons that bear the given names, in order; button
-// i has the image index i + 7.
-void LoadNamed(TCommButtonMenu& store, const QByteArrayList& names) {
-  std::string file = test::Header(static_cast<std::int32_t>(names.size()), static_cast<std::int32_t>(names.size()));
-  for (const QByteArray& name : names) {
-    TCommPage page{};
-    page.Name.Assign(name.toStdString());
-    file.append(reinterpret_cast<const char*>(&page), sizeof page);
-  }
-  for (qsizetype i = 0; i < names.size(); ++i) {
-    TCommButton button{};
-    button.Name.Assign(names[i].toStdString());
-    button.ImageIndex = static_cast<std::uint16_t>(i + 7);
-    file.append(reinterpret_cast<const char*>(&button), sizeof button);
-  }
-  std::istringstream in(file);
-  store.LoadFromStream(in);
-}
 
 // Names for the type-ahead's search: of every length around a key's eight
 // characters, some alike in their first eight, with Windows-1252 letters
@@ -250,7 +230,7 @@ class TestWindowLists : public test::TWindowTest {
     QFETCH(QByteArrayList, names);
     QFETCH(QStringList, shown);
     TCommButtonMenu store;
-    LoadNamed(store, names);
+    test::LoadNamed(store, names, names);
     TListModels models(store);
     const int n = static_cast<int>(names.size());
     QCOMPARE(models.Pages.rowCount(), n);
@@ -287,7 +267,7 @@ class TestWindowLists : public test::TWindowTest {
                                   "Noon"};
     for (int i = 0; i < 125; ++i) names.append(kinds[i % kinds.size()]);
     TCommButtonMenu store;
-    LoadNamed(store, names);
+    test::LoadNamed(store, names, names);
     TListModels models(store);
     const QStringList texts = {"",
                                "a",

@@ -23,11 +23,11 @@ bool Names(const QObject& suite, const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The offscreen platform with one screen wider than the window and not as
-  // tall.
+  // The offscreen platform with one screen larger than the window (the
+  // tests of a smaller one give their own with -platform).
   QTemporaryFile screens;
   if (!screens.open() ||
-      screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 600}]})") < 0 ||
+      screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 800}]})") < 0 ||
       !screens.flush())
     return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));

@@ -163,8 +163,8 @@ class TestWindowMenuFile : public test::TWindowTest {
 
   // A save runs off the window's thread. Held at its start here, it leaves
   // the window live: keys move the thumbnail list, a progress box shows
-  // after a moment, a click on a preview edits nothing, undo undoes nothing,
-  // and a close waits for the save; once it is let go, the file holds the
+  // after a moment, a click on a preview or Return on one edits nothing,
+  // undo undoes nothing, and a close waits for the save; once it is let go, the file holds the
   // edit made before it, and the window then closes.
   void saveKeepsTheWindowLiveAndTakesNoEdits() {
     StartPlacing();
@@ -184,6 +184,10 @@ class TestWindowMenuFile : public test::TWindowTest {
       const int thumbnail = CurrentRow(FrmMain->ButtonListView);
       Key(Qt::Key_Right);
       QCOMPARE(CurrentRow(FrmMain->ButtonListView), thumbnail + 1);
+      Key(Qt::Key_Tab);
+      QCOMPARE(FrmMain->focusWidget(), FrmMain->PageButtonsNature);
+      Key(Qt::Key_Return);
+      Key(Qt::Key_Backtab, Qt::ShiftModifier);
       QTRY_VERIFY_WITH_TIMEOUT(
           FrmMain->findChild<QProgressDialog*>() != nullptr && FrmMain->findChild<QProgressDialog*>()->isVisible(),
           HangBoundMs);

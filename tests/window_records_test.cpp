@@ -13,6 +13,7 @@
 #include "MenuBytes.h"
 #include "MenuJournal.h"
 #include "MenuListModel.h"
+#include "SidePanel.h"
 #include "WindowTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -330,7 +331,7 @@ class TestWindowRecords : public test::TWindowTest {
     const QString name = QStringLiteral("Soldat \u00C9lite");
     {
       const Answers given({AnswerPageBox(&name, -1)});
-      Activate();  // back from the box
+      Activate();         // back from the box
       Key(Qt::Key_Menu);  // the list has the focus
       ChooseFromMenu(QStringLiteral("&Rename\u2026"));
       QTRY_COMPARE_WITH_TIMEOUT(given.Given(), 1u, HangBoundMs);
@@ -428,9 +429,53 @@ class TestWindowRecords : public test::TWindowTest {
     QCOMPARE(test::ReadFile(MenuFile()).substr(0, 8), test::Header(pages + 1, buttons + 1));
   }
 
+  // The panels follow record edits: the problems panel checks the menu
+  // again when a new button makes a cell's number name a button (and when
+  // an undo takes it away again); the find bar finds a button by the name
+  // it was given, and no longer by the one it lost.
+  void panelsFollowRecordEdits() {
+    MakeGame();
+    Start();
+    const int buttons = CommButtonMenu->ButtonCount();
+    TCommPage& first = CommButtonMenu->Pages(0);
+    first.Cells[0][8][1] = static_cast<std::int16_t>(buttons + 1);  // no such button, yet
+    Activate();
+    Key(Qt::Key_F8);
+    TSidePanel* problems = FrmMain->ProblemsPanel;
+    const auto status = [problems] { return problems->Status()->text(); };
+    QTRY_VERIFY_WITH_TIMEOUT(!status().startsWith(QStringLiteral("Checking")), HangBoundMs);
+    const QString before = status();
+    const int lines = problems->List()->model()->rowCount();
+    QVERIFY(lines >= 1);
+
+    const int crawl = Line(QStringLiteral("Crawl"));
+    ChooseButtonLine(crawl);
+    Key(Qt::Key_Menu);
+    ChooseFromMenu(QStringLiteral("&New button, a copy of this one"));
+    QTRY_VERIFY_WITH_TIMEOUT(!status().startsWith(QStringLiteral("Checking")), HangBoundMs);
+    QCOMPARE(problems->List()->model()->rowCount(), lines - 1);
+    Keys(QKeySequence::Undo);
+    QTRY_VERIFY_WITH_TIMEOUT(!status().startsWith(QStringLiteral("Checking")), HangBoundMs);
+    QCOMPARE(status(), before);
+
+    Keys(QKeySequence::Find);
+    Type(QStringLiteral("Grenadier"));
+    QCOMPARE(FrmMain->FindBar->Status()->text(), QStringLiteral("no hit"));
+    ChooseButtonLine(crawl);
+    Click(FrmMain->ButtonName, Qt::LeftButton, QPoint(5, 5));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("Grenadier"));
+    Key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->FindBar->Status()->text(),
+                              QStringLiteral("button %1: 1 of 1 hit").arg(crawl + 1), HangBoundMs);
+    ClickItem(FrmMain->ButtonList, crawl);
+    Keys(QKeySequence::Undo);
+    QTRY_COMPARE_WITH_TIMEOUT(FrmMain->FindBar->Status()->text(), QStringLiteral("no hit"), HangBoundMs);
+  }
+
   // A read-only run offers none of it: the name cannot be typed, the picker
-  // is not open to a pick, the labels start no editor, the lists open no
-  // menu.
+  // is not open to a pick, the labels start no editor, the button lines
+  // open no menu, and the page list's menu only its questions.
   void readOnlyRunOffersNoEdits() {
     MakeGame();
     const TFileLock other(MenuFile());
@@ -451,7 +496,14 @@ class TestWindowRecords : public test::TWindowTest {
     QVERIFY(!QApplication::activePopupWidget());
     FrmMain->PageControl1->setCurrentWidget(FrmMain->TabSheet1);
     RightClickLine(FrmMain->PageList, 3);
-    QVERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu*>(QApplication::activePopupWidget()), HangBoundMs);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList offered;
+    for (QAction* action : menu->actions())
+      if (action->isVisible() && !action->isSeparator()) offered.append(action->text());
+    menu->close();
+    QCOMPARE(offered, QStringList({QStringLiteral("What opens %1?").arg(Text(FrmMain->PageList, 3)),
+                                   QStringLiteral("Restore the default page")}));
   }
 };
 

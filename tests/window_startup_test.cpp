@@ -5,7 +5,9 @@
 
 #include "Application.h"
 #include "FormMain.h"
+#include "PagePreview.h"
 #include "PreviewLabel.h"
+#include "StartGeometry.h"
 #include "WindowTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -131,18 +133,64 @@ class TestWindowStartUp : public test::TWindowTest {
     }
   }
 
-  // The window opens centred on the screen, except that its top-left corner
-  // stays on the screen where the screen is smaller than the window: here
-  // it is centred across and starts at the top.
+  // The window at its designed size, a page and a thumbnail chosen, looks
+  // exactly as the reference picture made of it: nothing added to the
+  // window shows while it is not asked for. A picture that differs is
+  // written beside the temporary files, to be looked at.
+  void windowLooksAsDesigned() {
+    StartPlacing();
+    Activate();
+    QCOMPARE(FrmMain->size(), QSize(1126, 618));
+    const QImage shot = FrmMain->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage reference =
+        QImage(QStringLiteral(TAVRIN_TEST_DATA "/window.png")).convertToFormat(QImage::Format_RGB32);
+    if (shot != reference) {
+      const QString written = QDir::temp().filePath(QStringLiteral("tavrin-window.png"));
+      shot.save(written);
+      QFAIL(qPrintable(QStringLiteral("the window differs from its reference picture: see ") + written));
+    }
+  }
+
+  // The window's first place: the designed size where the available area
+  // holds it, else bounded to the area; centred on the area.
+  void startGeometryFitsTheAvailableArea_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("start");
+    QTest::newRow("larger") << QRect(0, 0, 1280, 800) << QRect(77, 91, 1126, 618);
+    QTest::newRow("the same size, elsewhere") << QRect(100, 50, 1126, 618) << QRect(100, 50, 1126, 618);
+    QTest::newRow("too narrow") << QRect(0, 0, 1024, 768) << QRect(0, 75, 1024, 618);
+    QTest::newRow("too low, a second screen") << QRect(1280, 20, 1366, 600) << QRect(1400, 20, 1126, 600);
+    QTest::newRow("1280x800 at 1.5") << QRect(0, 0, 853, 533) << QRect(0, 0, 853, 533);
+  }
+
+  void startGeometryFitsTheAvailableArea() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, start);
+    QCOMPARE(StartGeometry(QSize(1126, 618), available), start);
+  }
+
+  // The window opens centred on the screen at its designed size; on a
+  // screen too small for that (window_small_screen_tests), it fills the
+  // screen's available area, frame and all, its previews as large as ever.
   void windowOpensOnTheScreen() {
     MakeGame();
     Start();
     const QRect screen = FrmMain->screen()->availableGeometry();
     const QRect frame = FrmMain->frameGeometry();
-    QVERIFY(frame.width() < screen.width() && frame.height() > screen.height());
-    QCOMPARE(frame.top(), screen.top());
-    QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 2,
-             qPrintable(QStringLiteral("window from x %1 to %2").arg(frame.left()).arg(frame.right())));
+    if (screen.width() >= 1126 && screen.height() >= 618) {
+      QCOMPARE(FrmMain->size(), QSize(1126, 618));
+      const QPoint off = frame.center() - screen.center();
+      QVERIFY2(std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2,
+               qPrintable(QStringLiteral("window from %1, %2 to %3, %4")
+                              .arg(frame.left())
+                              .arg(frame.top())
+                              .arg(frame.right())
+                              .arg(frame.bottom())));
+    } else {
+      QTRY_COMPARE_WITH_TIMEOUT(FrmMain->frameGeometry(), screen, HangBoundMs);
+    }
+    for (int variant = 0; variant < VariantCount; ++variant)
+      QCOMPARE(FrmMain->PreviewImage(variant)->size(), QSize(PreviewSize, PreviewSize));
   }
 
   void failedStartUpShowsTheErrorBoxAndOpensTheWindow() {

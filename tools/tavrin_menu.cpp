@@ -38,7 +38,7 @@ namespace {
 
 constexpr char Help[] = R"(Usage:
   tavrin-menu dump MENU_FILE [TEXT_FILE]
-  tavrin-menu apply [--force] TEXT_FILE MENU_FILE
+  tavrin-menu apply [--force] [--trust-numbers] TEXT_FILE MENU_FILE
   tavrin-menu check MENU_FILE [--game FOLDER]
   tavrin-menu uses MENU_FILE BUTTON
   tavrin-menu --help | --version
@@ -50,10 +50,14 @@ dump   writes the menu file (CommButtons.dat) as UTF-8 text, to TEXT_FILE or
        of the file can be read back from the text. TEXT_FILE is replaced
        only once the text is written in full.
 apply  writes the menu file from such a text, replacing it only once it is
-       written in full. The numbers decide; a name beside a cell's number
-       that is not that button's name is a warning. While the editor has the
-       menu file open, apply refuses (exit status 1), unless --force is
-       given; the editor then finds the file changed when it saves.
+       written in full. A name beside a cell's number that is not that
+       button's name (or beside a number of no button) is an error naming
+       its line, and the menu file is left as it was: a number copied from
+       the editor's "Buttons" tab, whose lines count from 0, is one less
+       than the button's. With --trust-numbers the numbers decide and each
+       such name is a warning. While the editor has the menu file open,
+       apply refuses (exit status 1), unless --force is given; the editor
+       then finds the file changed when it saves.
 check  lists each cell value outside 0..button count, button placed a
        second time in one variant of a page, Parent or NextPage outside
        0..page count, and name length byte above 50; with --game, each
@@ -66,8 +70,8 @@ uses   lists each place (page, variant, cell and slot) that holds the
 Exit status: 0 done (check: no problem; uses: the button is placed), 1 check
 found problems, uses found the button nowhere, or apply found the menu file
 open in the editor, 2 usage error, a file that cannot be read or written,
-text that does not parse, or a button that is not there or whose name is
-that of several.
+text that does not parse or whose names disagree with their numbers, or a
+button that is not there or whose name is that of several.
 )";
 
 constexpr char Program[] = "tavrin-menu";
@@ -150,14 +154,16 @@ int Dump(const std::vector<std::string>& args, std::ostream& out) {
 
 int Apply(const std::vector<std::string>& args) {
   std::vector<std::string> files;
-  bool force = false;
+  bool force = false, trustNumbers = false;
   for (const std::string& arg : args) {
     if (arg == "--force")
       force = true;
+    else if (arg == "--trust-numbers")
+      trustNumbers = true;
     else
       files.push_back(arg);
   }
-  if (files.size() != 2) throw EUsage("apply takes [--force] TEXT_FILE MENU_FILE");
+  if (files.size() != 2) throw EUsage("apply takes [--force] [--trust-numbers] TEXT_FILE MENU_FILE");
   const std::string &textFile = files[0], &menuFile = files[1];
   // Held until the file is written, so that no editor starts on it meanwhile.
   const TMenuLock lock(menuFile);
@@ -169,9 +175,12 @@ int Apply(const std::vector<std::string>& args) {
   }
   std::ifstream text = OpenInput(textFile);
   TCommButtonMenu menu;
+  std::size_t disagreeing = 0;
   try {
     TMenuTextReader(text).Read(menu, [&](std::size_t line, const std::string& message) {
-      std::cerr << Program << ": " << textFile << ':' << line << ": warning: " << message << '\n';
+      ++disagreeing;
+      std::cerr << Program << ": " << textFile << ':' << line << (trustNumbers ? ": warning: " : ": error: ") << message
+                << '\n';
     });
   } catch (const EMenuTextError& e) {
     throw std::runtime_error(textFile + ':' + std::to_string(e.Line()) + ':' + std::to_string(e.Column()) + ": " +
@@ -179,6 +188,12 @@ int Apply(const std::vector<std::string>& args) {
   } catch (const EMenuError& e) {
     throw std::runtime_error(textFile + ": " + e.what());
   }
+  // Each was named at its line.
+  if (disagreeing > 0 && !trustNumbers)
+    throw std::runtime_error((disagreeing == 1
+                                  ? std::string("a name beside a cell disagrees with its number; ")
+                                  : std::to_string(disagreeing) + " names beside cells disagree with their numbers; ") +
+                             menuFile + " is left as it was (--trust-numbers lets the numbers decide)");
   SaveAtomically(menuFile, [&](std::ostream& stream) { menu.SaveToStream(stream); });
   return 0;
 }

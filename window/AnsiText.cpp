@@ -1,24 +1,28 @@
 #include "AnsiText.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include "CommRecords.h"
+#include "Windows1252.h"
 
 QString AnsiToQString(std::string_view text) {
-  static QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
-  return decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (const char c : text) {
+    const char16_t u = Windows1252::CodePoint(static_cast<std::uint8_t>(c));
+    *out++ = QChar(u == Windows1252::Undefined ? char16_t{QChar::ReplacementCharacter} : u);
+  }
+  return result;
 }
 
 namespace {
 
-// The byte of each character that a byte shows as.
+// The byte of each character of the code page.
 QHash<char32_t, char> ByteOfCharacter() {
   QHash<char32_t, char> bytes;
   for (int b = 0; b < 256; ++b) {
-    const char byte = static_cast<char>(b);
-    const QString shown = AnsiToQString(std::string_view(&byte, 1));
-    if (shown.size() == 1) bytes.insert(shown[0].unicode(), byte);
+    const char16_t c = Windows1252::CodePoint(static_cast<std::uint8_t>(b));
+    if (c != Windows1252::Undefined) bytes.insert(c, static_cast<char>(b));
   }
   return bytes;
 }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
@@ -18,6 +17,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -27,17 +27,23 @@
 #include "Artwork.h"
 #include "BackgroundSave.h"
 #include "ButtonThumbnailDelegate.h"
+#include "CellCursor.h"
 #include "FitRect.h"
 #include "IconListModel.h"
 #include "IconSheet.h"
 #include "ImageConversion.h"
 #include "Interruption.h"
+#include "MenuDifferences.h"
 #include "MenuListModel.h"
 #include "MenuQuestions.h"
 #include "MouseUpRouter.h"
+#include "ProblemListModel.h"
 #include "ProgramEntry.h"
 #include "RecentFolders.h"
+#include "SidePanel.h"
+#include "StartGeometry.h"
 #include "ToolTips.h"
+#include "UsesModel.h"
 
 TFrmMain* FrmMain = nullptr;
 std::filesystem::path AppDir;
@@ -48,15 +54,23 @@ namespace {
 // tab's right and bottom edges.
 constexpr int ButtonListViewRightMargin = 13;
 constexpr int ButtonListViewBottomMargin = 13;
+// The side area of the panels lies right of the previews and under the
+// page's id, this far from them and from the thumbnail list.
+constexpr int SideAreaGap = 8;
+// The room between the find bar and the thumbnails under it.
+constexpr int FindBarGap = 4;
 
 // How long after an edit the journal is flushed to the disk.
 constexpr int JournalSyncDelayMs = 1000;
 
-// The cell at a position in a preview's own pixels; -1 outside its 3x3
-// grid.
-int CellAt(QPoint at) {
-  if (at.x() < 0 || at.y() < 0 || at.x() >= PreviewSize || at.y() >= PreviewSize) return -1;
-  return at.y() / IconSize * GridColumns + at.x() / IconSize;
+// A name as the text of a menu's entry: "&" is no mnemonic.
+QString EntryText(QString text) { return text.replace('&', QStringLiteral("&&")); }
+
+// The centre of a list's current entry, brought into view, in its
+// viewport's pixels.
+QPoint CurrentEntryCentre(QAbstractItemView* list) {
+  list->scrollTo(list->currentIndex());
+  return list->visualRect(list->currentIndex()).center();
 }
 
 // The name a new page gets.
@@ -82,8 +96,14 @@ TFrmMain::TFrmMain(QWidget* parent)
       FButtonLines(new TMenuListModel(TMenuListModel::TKind::ButtonLines, this)),
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
       FJournalSync(new QTimer(this)),
+      FUsesLines(new TUsesModel(this)),
+      FProblemLines(new TProblemListModel(this)),
       FPageChoices(new TMenuListModel(TMenuListModel::TKind::PageChoices, this)) {
   setupUi(this);
+  FListHeight = PageList->height();
+  FindBar = new TFindBar(TabSheet1);
+  FindBar->hide();
+  FThumbnailsTop = ButtonListView->y();
   PageList->setModel(FPageLines);
   ButtonList->setModel(FButtonLines);
   ButtonListView->setModel(FThumbnails);
@@ -94,6 +114,7 @@ TFrmMain::TFrmMain(QWidget* parent)
   MenuSession.ShowPage = [this](int page) { ShowPage(page); };
   MenuSession.RecordChanged = [this](const TRecordEdit& edit, const TRecordEdit& undo) { RecordChanged(edit, undo); };
   MenuSession.ShowButton = [this](int button) { ShowButton(button); };
+  CreatePanels();
   DecorateControls();
   ConnectHandlers();
   CreateActions();
@@ -110,11 +131,14 @@ TFrmMain::~TFrmMain() {
 
 void TFrmMain::DecorateControls() {
   setWindowIcon(ProgramIcon());
-  // First shown at the centre of the screen; on a screen smaller than the
-  // window, with its top-left corner (caption, tabs, page list) on it.
-  const QRect available = screen()->availableGeometry();
-  const QPoint centred = available.center() - rect().center();
-  move(std::max(centred.x(), available.left()), std::max(centred.y(), available.top()));
+  // First shown at the centre of the screen, as large as designed where the
+  // screen holds that. On a smaller screen it fills what the screen has, its
+  // frame too, and the form's content scrolls in it.
+  const QRect start = StartGeometry(size(), screen()->availableGeometry());
+  const bool fits = start.size() == size();
+  resize(start.size());
+  move(start.topLeft());
+  if (!fits) setWindowState(Qt::WindowMaximized);
   FitLabels();
   QList<int> headingStops;
   for (const QWidget* panel : {Panel1, Panel2, Panel3, Panel4}) headingStops.append(panel->x() - Label3->x());
@@ -162,9 +186,7 @@ void TFrmMain::DecorateControls() {
   ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
   CreateFieldEditors();
   TabSheet1->installEventFilter(this);
-  for (QAbstractItemView* list :
-       {static_cast<QAbstractItemView*>(PageList), static_cast<QAbstractItemView*>(ButtonList)})
-    list->viewport()->installEventFilter(this);
+  TabSheet2->installEventFilter(this);
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     preview->installEventFilter(this);
   // The arrow keys browse the pages at once.
@@ -179,9 +201,21 @@ void TFrmMain::ConnectHandlers() {
           app.Handler(this, &TFrmMain::ButtonListClick));
   connect(ButtonListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           app.Handler(this, &TFrmMain::ButtonListViewItemSelectionChanged));
+  connect(FindBar, &TFindBar::HitChosen, this, app.Handler(this, &TFrmMain::FindBarHitChosen));
+  connect(FindBar, &TFindBar::CloseAsked, this, app.Handler(this, &TFrmMain::FindBarCloseAsked));
   new TMouseUpRouter(*this);  // owned by the window
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
     connect(preview, &TPreviewLabel::MouseUp, this, app.Handler(this, &TFrmMain::PageButtonsNatureMouseUp));
+  auto* cursor = new TCellCursor({PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}, this);
+  connect(cursor, &TCellCursor::Chosen, this, app.Handler(this, &TFrmMain::PageButtonsNatureCellChosen));
+  for (QAbstractItemView* list :
+       {static_cast<QAbstractItemView*>(ButtonListView), static_cast<QAbstractItemView*>(PageList),
+        static_cast<QAbstractItemView*>(ButtonList)})
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ButtonListView, &QWidget::customContextMenuRequested, this,
+          app.Handler(this, &TFrmMain::ButtonListViewContextPopup));
+  connect(PageList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::PageListContextPopup));
+  connect(ButtonList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::ButtonListContextPopup));
   connect(ButtonName, &QLineEdit::editingFinished, this, app.Handler(this, &TFrmMain::ButtonNameExit));
   connect(ButtonName, &QLineEdit::textEdited, FNameRefusal, &QLabel::hide);
   connect(ButtonIcon, &QComboBox::activated, this, app.Handler(this, &TFrmMain::ButtonIconChange));
@@ -252,20 +286,20 @@ void TFrmMain::CreateActions() {
   AddAction(QKeySequence::keyBindings(QKeySequence::Save), &TFrmMain::ActionSaveExecute);
   AddAction(QKeySequence::keyBindings(QKeySequence::Open), &TFrmMain::ActionOpenExecute);
   AddAction({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, &TFrmMain::ActionCellMenuExecute);
-
-  const auto entry = [this](QMenu* menu, const char* text, auto&& handler) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    connect(action, &QAction::triggered, this, [handler] { Application()->Guarded(handler); });
-    return action;
-  };
-  FPageMenu = new QMenu(this);
-  FPageActions[0] = entry(FPageMenu, "&Rename\u2026", [this] { EditPage(TPageDialog::TField::Name); });
-  FPageActions[1] = entry(FPageMenu, "Set the &parent\u2026", [this] { EditPage(TPageDialog::TField::Parent); });
-  entry(FPageMenu, "&New page", [this] { NewPage(); });
-  FButtonMenu = new QMenu(this);
-  entry(FButtonMenu, "&New button, a copy of this one", [this] { NewButton(); });
+  AddAction({QKeySequence(Qt::CTRL | Qt::Key_D)}, &TFrmMain::ActionDifferencesExecute);
+  AddAction({QKeySequence(Qt::Key_F8)}, &TFrmMain::ActionProblemsExecute);
+  AddAction(QKeySequence::keyBindings(QKeySequence::Find), &TFrmMain::ActionFindExecute);
+  AddAction({QKeySequence(Qt::Key_F3)}, &TFrmMain::ActionFindNextExecute);
+  AddAction({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TFrmMain::ActionFindPreviousExecute);
 
   FCellMenu = new QMenu(this);
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    FPutActions[slot] = FCellMenu->addAction(QString());
+    connect(FPutActions[slot], &QAction::triggered, this, [this, slot] {
+      Application()->Guarded([&] { PutChosenButton(FMenuCell.Variant, FMenuCell.Cell, slot); });
+    });
+  }
+  FCellMenu->addSeparator();
   const char* const clear[] = {"Clear the first slot", "Clear the second slot", "Clear the cell"};
   for (int i = 0; i < 3; ++i) {
     FClearActions[i] = FCellMenu->addAction(QString::fromLatin1(clear[i]));
@@ -273,6 +307,53 @@ void TFrmMain::CreateActions() {
     connect(FClearActions[i], &QAction::triggered, this,
             [this, slot] { Application()->Guarded([&] { ClearSlots(slot); }); });
   }
+  FRestoreCellAction = FCellMenu->addAction(QStringLiteral("Restore the default cell"));
+  connect(FRestoreCellAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestoreCell));
+
+  FThumbnailMenu = new QMenu(this);
+  FWhereUsedAction = FThumbnailMenu->addAction(QString());
+  connect(FWhereUsedAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhereUsedExecute));
+  FPageMenu = new QMenu(this);
+  FWhatOpensAction = FPageMenu->addAction(QString());
+  connect(FWhatOpensAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhatOpensExecute));
+  FRestorePageAction = FPageMenu->addAction(QStringLiteral("Restore the default page"));
+  connect(FRestorePageAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestorePage));
+
+  // The edits of a page and the new records.
+  const auto entry = [this](QMenu* menu, const char* text, auto&& handler) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    connect(action, &QAction::triggered, this, [handler] { Application()->Guarded(handler); });
+    return action;
+  };
+  FPageEditSeparator = FPageMenu->addSeparator();
+  FPageEditActions[0] = entry(FPageMenu, "&Rename\u2026", [this] { EditPage(TPageDialog::TField::Name); });
+  FPageEditActions[1] = entry(FPageMenu, "Set the &parent\u2026", [this] { EditPage(TPageDialog::TField::Parent); });
+  FPageEditActions[2] = entry(FPageMenu, "&New page", [this] { NewPage(); });
+  FButtonLineMenu = new QMenu(this);
+  entry(FButtonLineMenu, "&New button, a copy of this one", [this] { NewButton(); });
+}
+
+void TFrmMain::CreatePanels() {
+  FSideArea = new QWidget(TabSheet1);
+  auto* layout = new QVBoxLayout(FSideArea);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(SideAreaGap);
+  UsesPanel = new TSidePanel(FUsesLines, FSideArea);
+  ProblemsPanel = new TSidePanel(FProblemLines, FSideArea);
+  ProblemsPanel->SetHeading(QStringLiteral("Problems"));
+  const std::pair<TSidePanel*, std::function<TPanelTarget(int)>> panels[] = {
+      {UsesPanel, [this](int row) { return FUsesLines->Target(row); }},
+      {ProblemsPanel, [this](int row) { return FProblemLines->Target(row); }},
+  };
+  for (const auto& [panel, target] : panels) {
+    layout->addWidget(panel);
+    connect(panel, &TSidePanel::Chosen, this,
+            [this, target](int row) { Application()->Guarded([&] { ShowTarget(target(row)); }); });
+    connect(panel, &TSidePanel::ShownOrHidden, this, &TFrmMain::LayOutThumbnails);
+  }
+  connect(FProblemLines, &TProblemListModel::Changed, this,
+          [this] { ProblemsPanel->SetStatus(FProblemLines->Summary()); });
+  FSideArea->hide();
 }
 
 void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)()) {
@@ -283,26 +364,20 @@ void TFrmMain::AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handl
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TabSheet1 && event->type() == QEvent::Resize) {
-    const QPoint at = ButtonListView->pos();
-    ButtonListView->setGeometry(at.x(), at.y(), TabSheet1->width() - at.x() - ButtonListViewRightMargin,
-                                TabSheet1->height() - at.y() - ButtonListViewBottomMargin);
-  }
-  const bool pageLines = watched == PageList->viewport(), buttonLines = watched == ButtonList->viewport();
-  if ((pageLines || buttonLines) && event->type() == QEvent::ContextMenu) {
-    const auto* menu = static_cast<QContextMenuEvent*>(event);
-    const int row = (pageLines ? PageList : ButtonList)->indexAt(menu->pos()).row();
-    Application()->Guarded([&] {
-      if (pageLines)
-        PageListContextPopup(row, menu->globalPos());
-      else
-        ButtonListContextPopup(row, menu->globalPos());
-    });
-    return true;
+  if (watched == TabSheet1 && event->type() == QEvent::Resize) LayOutThumbnails();
+  // The lists at the left grow as much as the form grows past its designed
+  // height.
+  if ((watched == TabSheet1 || watched == TabSheet2) && event->type() == QEvent::Resize) {
+    const int grown = PageControl1->height() - PageControl1->minimumHeight();
+    PageList->resize(PageList->width(), FListHeight + grown);
+    ButtonList->resize(ButtonList->width(), FListHeight + grown);
   }
   auto* preview = qobject_cast<TPreviewLabel*>(watched);
   if (!preview) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
+    // The keyboard brings a preview into view, in a window too small for
+    // the whole form.
+    case QEvent::FocusIn: ClientScroll->ensureWidgetVisible(preview); return false;
     case QEvent::ToolTip: PageButtonsNatureToolTip(preview, *static_cast<QHelpEvent*>(event)); return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -327,6 +402,27 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+void TFrmMain::LayOutThumbnails() {
+  const bool side = UsesPanel->isVisibleTo(FSideArea) || ProblemsPanel->isVisibleTo(FSideArea);
+  const int right = TabSheet1->width() - ButtonListViewRightMargin;
+  const int bottom = TabSheet1->height() - ButtonListViewBottomMargin;
+  const QPoint sideAt(Panel4->geometry().right() + 1 + SideAreaGap, Label7->geometry().bottom() + 1 + SideAreaGap);
+  FSideArea->setGeometry(QRect(sideAt, QPoint(right - 1, bottom - 1)));
+  FSideArea->setVisible(side);
+  const int left = ButtonListView->x(), width = (side ? sideAt.x() - SideAreaGap : right) - left;
+  int top = FThumbnailsTop;
+  if (!FindBar->isHidden()) {
+    FindBar->setGeometry(left, top, width, FindBar->sizeHint().height());
+    top += FindBar->height() + FindBarGap;
+  }
+  ButtonListView->setGeometry(left, top, width, bottom - top);
+}
+
+void TFrmMain::OpenPanel(TSidePanel* panel) {
+  PageControl1->setCurrentWidget(TabSheet1);
+  panel->Open();
+}
+
 void TFrmMain::FitLabels() {
   for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label4, Label5, Label6, Label7, Label8})
     label->adjustSize();
@@ -335,10 +431,19 @@ void TFrmMain::FitLabels() {
 void TFrmMain::ClearView() {
   ShowButtonDetails(-1);
   FNameRefusal->hide();
+  FindBar->SetMenu(nullptr);
+  if (!FindBar->isHidden()) FindBarCloseAsked();
   for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails, FPageChoices}) model->Clear();
+  for (TSidePanel* panel : {UsesPanel, ProblemsPanel}) panel->Close();
+  FUsesLines->Clear();
+  FProblemLines->Clear();
   for (TPngImageList* list : {&PngImageListAmer, &PngImageListArab, &PngImageListRus}) *list = {};
   FButtonIconModel->SetCount(0);
-  for (int variant = 0; variant < VariantCount; ++variant) PreviewImage(variant)->SetPicture({});
+  FShowDifferences = false;
+  for (int variant = 0; variant < VariantCount; ++variant) {
+    PreviewImage(variant)->SetPicture({});
+    PreviewImage(variant)->SetOutlines(0);
+  }
   retranslateUi(this);  // the texts the form gives the controls
   ButtonName->clear();
   FitLabels();
@@ -362,12 +467,14 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   });
   AppDir = appDir;
   SessionEnded = false;
+  FDifferences = std::make_unique<TMenuDifferences>(TGameFolder(AppDir).LayoutList());
   InitCommButtons(AppDir);
   TRecentFolders::Remember(AppDir);
   CheckMenuFile();
   LoadButtonIcons();
   FillButtonLists();
   FillPageList();
+  FindBar->SetMenu(CommButtonMenu);
 }
 
 void TFrmMain::UpdateCaption() {
@@ -439,19 +546,25 @@ void TFrmMain::PageListClick() {
   TCommPage& p = CommButtonMenu->Pages(selected);
   SetCaption(Label7, QStringLiteral("ID: ") + QString::number(p.Id));
   for (int v = 0; v < VariantCount; ++v) RenderPreview(p, v);
+  ShowOutlines();
 }
 
 void TFrmMain::PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y) {
-  const int page = SelectedRow(PageList);
-  if (page < 0) return;
-  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
-  if (value < 0 || FSaving) return;
   // A release outside the preview, which a held left button can give, names
   // no cell.
-  const int cell = CellAt({X, Y});
-  if (cell < 0) return;
-  const int slot = Button == Qt::LeftButton ? 0 : 1;
-  MenuSession.Assign({page, Sender->Tag, cell, slot, value});
+  const int cell = TPreviewLabel::CellAt({X, Y});
+  if (cell >= 0) PutChosenButton(Sender->Tag, cell, Button == Qt::LeftButton ? 0 : 1);
+}
+
+void TFrmMain::PageButtonsNatureCellChosen(TPreviewLabel* Sender, int Cell, int Slot) {
+  PutChosenButton(Sender->Tag, Cell, Slot);
+}
+
+void TFrmMain::PutChosenButton(int variant, int cell, int slot) {
+  const int page = SelectedRow(PageList);
+  const int value = SelectedRow(ButtonListView);  // the button number, 0 for "None"
+  if (page < 0 || value < 0 || FSaving) return;
+  MenuSession.Assign({page, variant, cell, slot, value});
 }
 
 int TFrmMain::DraggedThumbnail(const QDropEvent& event) const {
@@ -463,30 +576,68 @@ void TFrmMain::PageButtonsNatureDragOver(TPreviewLabel*, int, bool& Accept) {
 }
 
 void TFrmMain::PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y) {
-  const int page = SelectedRow(PageList), cell = CellAt({X, Y});
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt({X, Y});
   if (page < 0 || cell < 0 || FSaving) return;
   const int slot = X % IconSize < SlotOffset ? 0 : 1;
   MenuSession.Assign({page, Sender->Tag, cell, slot, Button});
 }
 
 void TFrmMain::PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event) {
-  const int page = SelectedRow(PageList), cell = CellAt(Event.pos());
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(Event.pos());
   if (page < 0 || cell < 0) return QToolTip::hideText();
   // Shown while the pointer stays on the cell.
-  const QRect area(cell % GridColumns * IconSize, cell / GridColumns * IconSize, IconSize, IconSize);
-  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender, area);
+  QToolTip::showText(Event.globalPos(), CellTip(*CommButtonMenu, page, Sender->Tag, cell), Sender,
+                     TPreviewLabel::CellRect(cell));
 }
 
 void TFrmMain::PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At) {
-  const int page = SelectedRow(PageList), cell = CellAt(At), variant = Sender->Tag;
+  const int page = SelectedRow(PageList), cell = TPreviewLabel::CellAt(At), variant = Sender->Tag;
   if (page < 0 || cell < 0 || FSaving || MenuSession.ReadOnly()) return;
   FMenuCell = {page, variant, cell, 0, 0};
+  // The chosen thumbnail by its name.
+  const int chosen = SelectedRow(ButtonListView);
+  const QString name =
+      chosen < 0 ? QStringLiteral("the chosen thumbnail") : EntryText(FThumbnails->index(chosen).data().toString());
+  const char* const put[] = {"Put %1 into the first slot", "Put %1 into the second slot"};
+  for (int slot = 0; slot < SlotCount; ++slot) {
+    FPutActions[slot]->setText(QString::fromLatin1(put[slot]).arg(name) +
+                               (chosen == 0 ? QStringLiteral(" (empty it)") : QString()));
+    FPutActions[slot]->setEnabled(chosen >= 0);
+  }
   const TCommPage& p = CommButtonMenu->Pages(page);
   const bool filled[SlotCount] = {p.Cells[variant][cell][0] != 0, p.Cells[variant][cell][1] != 0};
   FClearActions[0]->setEnabled(filled[0]);
   FClearActions[1]->setEnabled(filled[1]);
   FClearActions[2]->setEnabled(filled[0] || filled[1]);
+  FRestoreCellAction->setEnabled(FDifferences->HasDefault() &&
+                                 FDifferences->Page(*CommButtonMenu, page).Differs(variant, cell));
   FCellMenu->popup(Sender->mapToGlobal(At));
+}
+
+void TFrmMain::RestoreCell() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestoreCell(*CommButtonMenu, FMenuCell.Page, FMenuCell.Variant, FMenuCell.Cell));
+}
+
+void TFrmMain::RestorePage() {
+  if (FSaving) return;
+  MenuSession.Assign(FDifferences->RestorePage(*CommButtonMenu, FMenuPage));
+}
+
+void TFrmMain::ActionDifferencesExecute() {
+  if (!CommButtonMenu) return;
+  // A default menu that cannot be built is told, and nothing is shown.
+  if (!FShowDifferences) FDifferences->Default();
+  FShowDifferences = !FShowDifferences;
+  FPageLines->ShowDifferences(FShowDifferences ? FDifferences.get() : nullptr);
+  ShowOutlines();
+}
+
+void TFrmMain::ShowOutlines() {
+  const int page = SelectedRow(PageList);
+  const TMenuDifferences::TPage differing =
+      FShowDifferences && page >= 0 ? FDifferences->Page(*CommButtonMenu, page) : TMenuDifferences::TPage{};
+  for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetOutlines(differing.Cells[static_cast<std::size_t>(v)]);
 }
 
 void TFrmMain::ClearSlots(int slot) {
@@ -498,34 +649,132 @@ void TFrmMain::ClearSlots(int slot) {
 }
 
 void TFrmMain::ActionCellMenuExecute() {
-  for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
+  TPreviewLabel* const previews[] = {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus};
+  for (TPreviewLabel* preview : previews)
     if (const std::optional<QPoint> at = preview->Pointer()) return PageButtonsNatureContextPopup(preview, *at);
-  // Elsewhere, the menu of the list that has the focus, at its chosen line.
-  for (QAbstractItemView* list :
-       {static_cast<QAbstractItemView*>(PageList), static_cast<QAbstractItemView*>(ButtonList)}) {
-    if (!list->hasFocus()) continue;
-    const int row = SelectedRow(list);
-    const QPoint at = list->viewport()->mapToGlobal(row >= 0 ? list->visualRect(list->model()->index(row, 0)).center()
-                                                             : QPoint(0, 0));
-    return list == PageList ? PageListContextPopup(row, at) : ButtonListContextPopup(row, at);
+  // With the pointer elsewhere, at the cell the keyboard is on.
+  for (TPreviewLabel* preview : previews)
+    if (preview->hasFocus())
+      return PageButtonsNatureContextPopup(preview, TPreviewLabel::CellRect(preview->FocusCell()).center());
+  // Or the menu of the list that has the focus, at its current entry.
+  if (ButtonListView->hasFocus()) return ButtonListViewContextPopup(CurrentEntryCentre(ButtonListView));
+  if (PageList->hasFocus()) return PageListContextPopup(CurrentEntryCentre(PageList));
+  if (ButtonList->hasFocus()) ButtonListContextPopup(CurrentEntryCentre(ButtonList));
+}
+
+void TFrmMain::ButtonListViewContextPopup(QPoint At) {
+  const int button = ButtonListView->indexAt(At).row();  // 0 for "None", -1 between thumbnails
+  if (button < 1) return;
+  FMenuButton = button;
+  const QString name = AnsiToQString(CommButtonMenu->Buttons(button - 1).Name.Text());
+  FWhereUsedAction->setText(QStringLiteral("Where is %1 used?")
+                                .arg(EntryText(name.isEmpty() ? QStringLiteral("button %1").arg(button) : name)));
+  FThumbnailMenu->popup(ButtonListView->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::PageListContextPopup(QPoint At) {
+  const int page = PageList->indexAt(At).row();
+  // Below the lines only a new page is offered, where the menu takes edits.
+  const bool editable = CanEdit();
+  if (page < 0 && !editable) return;
+  FMenuPage = page;
+  if (page >= 0) {
+    const QString name = AnsiToQString(CommButtonMenu->Pages(page).Name.Text());
+    FWhatOpensAction->setText(QStringLiteral("What opens %1?")
+                                  .arg(EntryText(name.isEmpty() ? QStringLiteral("page %1").arg(page + 1) : name)));
+    FRestorePageAction->setEnabled(editable && FDifferences->HasDefault() &&
+                                   FDifferences->Page(*CommButtonMenu, page).Count() > 0);
   }
+  for (QAction* action : {FWhatOpensAction, FRestorePageAction, FPageEditActions[0], FPageEditActions[1]})
+    action->setVisible(page >= 0);
+  for (QAction* action : {FPageEditSeparator, FPageEditActions[0], FPageEditActions[1], FPageEditActions[2]})
+    action->setVisible(action->isVisible() && editable);
+  FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
 }
 
-void TFrmMain::PageListContextPopup(int Page, QPoint At) {
-  if (!CanEdit()) return;
-  FMenuRecord = Page;
-  for (QAction* action : FPageActions) action->setEnabled(Page >= 0);
-  FPageMenu->popup(At);
+void TFrmMain::ButtonListContextPopup(QPoint At) {
+  const int line = ButtonList->indexAt(At).row();
+  if (line < 0 || !CanEdit()) return;
+  FMenuButton = line + 1;
+  FButtonLineMenu->popup(ButtonList->viewport()->mapToGlobal(At));
 }
 
-void TFrmMain::ButtonListContextPopup(int Button, QPoint At) {
-  if (!CanEdit() || Button < 0) return;
-  FMenuRecord = Button;
-  FButtonMenu->popup(At);
+void TFrmMain::ActionWhereUsedExecute() {
+  FUsesLines->AskPlaces(*CommButtonMenu, FMenuButton);
+  OpenUses();
+}
+
+void TFrmMain::ActionWhatOpensExecute() {
+  FUsesLines->AskOpeners(*CommButtonMenu, FMenuPage + 1);
+  OpenUses();
+}
+
+void TFrmMain::OpenUses() {
+  UsesPanel->SetHeading(FUsesLines->Question());
+  UsesPanel->SetStatus(FUsesLines->Summary());
+  OpenPanel(UsesPanel);
+}
+
+void TFrmMain::ActionProblemsExecute() {
+  if (ProblemsPanel->isVisible()) return ProblemsPanel->Close();
+  if (!CommButtonMenu) return;
+  if (!FProblemLines->Started()) FProblemLines->Check(*CommButtonMenu, SheetImages());
+  OpenPanel(ProblemsPanel);
+}
+
+std::vector<TSheetImages> TFrmMain::SheetImages() const {
+  const auto sheet = [](TSheet which, const TPngImageList& list) {
+    return TSheetImages{std::string(TGameFolder::SheetFolder(which)), list.Count()};
+  };
+  return {sheet(TSheet::American, PngImageListAmer), sheet(TSheet::Arabian, PngImageListArab),
+          sheet(TSheet::Russian, PngImageListRus)};
+}
+
+void TFrmMain::ShowTarget(const TPanelTarget& target) {
+  if (target.Button > 0) {
+    PageControl1->setCurrentWidget(TabSheet1);
+    ButtonListView->setCurrentIndex(FThumbnails->index(target.Button));
+  }
+  if (target.Page < 0) return;
+  ShowPage(target.Page);
+  if (target.Cell >= 0) PreviewImage(target.Variant)->Flash(target.Cell);
+}
+
+void TFrmMain::ActionFindExecute() {
+  PageControl1->setCurrentWidget(TabSheet1);
+  if (FindBar->isHidden()) {
+    FFocusBeforeFind = QApplication::focusWidget();
+    FindBar->show();
+    LayOutThumbnails();
+  }
+  FindBar->FocusText();
+}
+
+void TFrmMain::ActionFindNextExecute() {
+  ActionFindExecute();
+  FindBar->Step(true);
+}
+
+void TFrmMain::ActionFindPreviousExecute() {
+  ActionFindExecute();
+  FindBar->Step(false);
+}
+
+void TFrmMain::FindBarHitChosen(TMenuFind::THit Hit) {
+  if (Hit.Kind == TMenuFind::TKind::Page) return ShowPage(Hit.Number - 1);
+  PageControl1->setCurrentWidget(TabSheet1);
+  ButtonListView->setCurrentIndex(FThumbnails->index(Hit.Number));  // the thumbnail of button k is item k
+}
+
+void TFrmMain::FindBarCloseAsked() {
+  FindBar->hide();
+  LayOutThumbnails();
+  QWidget* const focus = FFocusBeforeFind && FFocusBeforeFind->isVisible() ? FFocusBeforeFind.data() : PageList;
+  focus->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrmMain::EditPage(TPageDialog::TField Field) {
-  const int page = FMenuRecord;
+  const int page = FMenuPage;
   if (!CanEdit() || page < 0 || page >= CommButtonMenu->PageCount()) return;
   TPageDialog dialog(this, CommButtonMenu->Pages(page), page + 1, FPageChoices, Field);
   // The store may have gone meanwhile (a signal ends the run).
@@ -540,7 +789,7 @@ void TFrmMain::NewPage() {
 }
 
 void TFrmMain::NewButton() {
-  const int button = FMenuRecord;
+  const int button = FMenuButton - 1;
   if (!CanEdit() || button < 0 || button >= CommButtonMenu->ButtonCount()) return;
   MenuSession.Assign(TRecordEdit::Append(*CommButtonMenu, CommButtonMenu->Buttons(button)));
   ShowButton(CommButtonMenu->ButtonCount() - 1);
@@ -641,7 +890,12 @@ void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {
 
 void TFrmMain::CellChanged(const TCellEdit& edit) {
   FJournalSync->start();
-  if (edit.Page == SelectedRow(PageList)) RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+  FProblemLines->PageChanged(edit.Page);
+  FPageLines->PageChanged(edit.Page);
+  if (edit.Page == SelectedRow(PageList)) {
+    RenderPreview(CommButtonMenu->Pages(edit.Page), edit.Variant);
+    ShowOutlines();
+  }
   UpdateCaption();
 }
 
@@ -717,11 +971,25 @@ void TFrmMain::RecordChanged(const TRecordEdit& edit, const TRecordEdit& undo) {
     else
       model->CountChanged();
   }
+  // The panels: the record's problems (every record's, when a count
+  // changed), and the find bar's hits where a name or a count changed.
+  if (!set)
+    FProblemLines->CountChanged();
+  else if (page)
+    FProblemLines->PageChanged(edit.Record);
+  else
+    FProblemLines->ButtonChanged(edit.Record);
+  const bool renamed =
+      page ? edit.Page.Name.Text() != undo.Page.Name.Text() : edit.Button.Name.Text() != undo.Button.Name.Text();
+  if (!set || renamed) FindBar->Refresh();
   if (page) {
     // A page taken away while shown: the last one shown in its place.
     if (removed && shownPage == edit.Record) {
       if (CommButtonMenu->PageCount() > 0) return ShowPage(CommButtonMenu->PageCount() - 1);
-      for (int v = 0; v < VariantCount; ++v) PreviewImage(v)->SetPicture({});
+      for (int v = 0; v < VariantCount; ++v) {
+        PreviewImage(v)->SetPicture({});
+        PreviewImage(v)->SetOutlines(0);
+      }
       return;
     }
     // The page shown drawn again where what it draws changed: its Id, its

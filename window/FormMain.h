@@ -2,16 +2,21 @@
 // page, the thumbnail list of every button, and the button details.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CommPanelButtons.h"
+#include "FindBar.h"
 #include "IconImage.h"
 #include "IconPreload.h"
+#include "MenuProblems.h"
 #include "PageDialog.h"
 #include "PagePreview.h"
+#include "PanelTarget.h"
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
@@ -24,7 +29,11 @@ class QPainter;
 class QSpinBox;
 class QTimer;
 class TIconListModel;
+class TMenuDifferences;
 class TMenuListModel;
+class TProblemListModel;
+class TSidePanel;
+class TUsesModel;
 
 class TFrmMain : public QWidget, public Ui::FrmMain {
   Q_OBJECT
@@ -60,6 +69,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // Handlers.
   void PageListClick();
   void PageButtonsNatureMouseUp(TPreviewLabel* Sender, Qt::MouseButton Button, int X, int Y);
+  // A cell of a preview chosen from the keyboard (TCellCursor), with the
+  // slot that the key puts the chosen thumbnail into.
+  void PageButtonsNatureCellChosen(TPreviewLabel* Sender, int Cell, int Slot);
   // A thumbnail (its button number) dragged over a preview, and dropped
   // there at a position in the preview's pixels: the left half of a cell
   // takes it into the first slot, the right half into the second.
@@ -67,10 +79,10 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void PageButtonsNatureDragDrop(TPreviewLabel* Sender, int Button, int X, int Y);
   // The tooltip of the cell under the pointer.
   void PageButtonsNatureToolTip(TPreviewLabel* Sender, const QHelpEvent& Event);
-  // The menu of a cell, opened from the keyboard where the pointer rests.
+  // The menu of a cell, opened from the keyboard where the pointer rests, or
+  // else at the cell that the keyboard is on.
   void PageButtonsNatureContextPopup(TPreviewLabel* Sender, QPoint At);
-  // The keyboard's commands: undo, redo, save, the menu of the cell under
-  // the pointer.
+  // The keyboard's commands: undo, redo, save, the menu of a cell.
   void ActionUndoExecute();
   void ActionRedoExecute();
   void ActionSaveExecute();
@@ -78,6 +90,38 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // last in its history, opened in place of the current one.
   void ActionOpenExecute();
   void ActionCellMenuExecute();
+  // Ctrl+D: the cells that differ from the default menu outlined on the
+  // previews and the pages that hold any marked in PageList, or no longer.
+  void ActionDifferencesExecute();
+  // The menus of a thumbnail, of a page's line and of a button's line on the
+  // "Buttons" tab, opened with the right button at a position in the list's
+  // viewport, or from the keyboard at the list's current entry: where the
+  // button is used; what opens the page, and its restore from the default
+  // menu, its rename, its parent and a new page; a new button. The edits
+  // are not offered in a read-only run.
+  void ButtonListViewContextPopup(QPoint At);
+  void PageListContextPopup(QPoint At);
+  void ButtonListContextPopup(QPoint At);
+  void ActionWhereUsedExecute();
+  void ActionWhatOpensExecute();
+  // F8: the problems panel shown (the menu checked the first time), or
+  // closed when it shows.
+  void ActionProblemsExecute();
+  // What a panel's line leads to: its page shown with the cell flashed on
+  // its preview, or the button's thumbnail chosen.
+  void ShowTarget(const TPanelTarget& target);
+  // Ctrl+F: the find bar shown under the previews, its text in the
+  // keyboard's focus; F3 and Shift+F3: the next hit and the one before, the
+  // bar shown too.
+  void ActionFindExecute();
+  void ActionFindNextExecute();
+  void ActionFindPreviousExecute();
+  // A hit of the find bar: its page chosen in PageList, or its button in
+  // ButtonListView.
+  void FindBarHitChosen(TMenuFind::THit Hit);
+  // Escape in the find bar: the bar hidden, the thumbnails given back their
+  // place, the keyboard's focus given back.
+  void FindBarCloseAsked();
   void ButtonListClick();
   // The "Buttons" tab's fields edit the button it shows, each edit one
   // step: the name typed into ButtonName, kept at Enter or when the field
@@ -86,15 +130,9 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // NextPage edited in the place of their labels (TFieldLabel).
   void ButtonNameExit();
   void ButtonIconChange(int Index);
-  // The menus of the lists' lines, opened by the Menu key or Shift+F10 on
-  // the list that has the focus, or a right click on a line (-1: below the
-  // lines), at a point on the screen: a page's (rename, parent, a new page)
-  // and a button line's (a new button). Not in a read-only run.
-  void PageListContextPopup(int Page, QPoint At);
-  void ButtonListContextPopup(int Button, QPoint At);
-  // Their entries: the page of the menu in the page box; a new page, empty,
-  // and a new button, a copy of the menu's; each appended, so that no
-  // number changes, and then shown.
+  // The lists' menus' edits: the page of the menu in the page box; a new
+  // page, empty, and a new button, a copy of the menu's; each appended, so
+  // that no number changes, and then shown.
   void EditPage(TPageDialog::TField Field);
   void NewPage();
   void NewButton();
@@ -106,6 +144,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void RenderPreview(const TCommPage& page, int variant);
   const TPngImageList& ListForVariant(int variant) const;
   TPreviewLabel* PreviewImage(int variant) const;
+
+  // The side panels of the "Pages" tab, hidden until asked for: where a
+  // button is used or what opens a page, and the menu's problems.
+  TSidePanel* UsesPanel;
+  TSidePanel* ProblemsPanel;
+  // Under the previews, hidden until asked for.
+  TFindBar* FindBar;
 
   TPngImageList PngImageListAmer;
   TPngImageList PngImageListArab;
@@ -162,7 +207,28 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // The actions of the keyboard's commands, and the cell's menu.
   void CreateActions();
   void AddAction(const QList<QKeySequence>& keys, void (TFrmMain::*handler)());
+  void CreatePanels();
+  // A panel shown on the "Pages" tab; the uses panel with its new answer.
+  void OpenPanel(TSidePanel* panel);
+  void OpenUses();
+  // The image count of each sheet, for the check of the buttons' images.
+  std::vector<TSheetImages> SheetImages() const;
   void ClearSlots(int slot);  // -1: both
+  // The chosen thumbnail's button (0 for "None") put into a slot of a cell
+  // of the chosen page's variant, as a release, a key or the cell's menu
+  // puts it; nothing without a page or a thumbnail chosen, or during a save.
+  void PutChosenButton(int variant, int cell, int slot);
+  // The default menu's numbers put back into the cell of the cell's menu,
+  // or into every cell of the page of the page's menu, as one step.
+  void RestoreCell();
+  void RestorePage();
+  // The previews outline the chosen page's differing cells while the
+  // differences are shown, and none otherwise.
+  void ShowOutlines();
+  // ButtonListView, the find bar above it while the bar shows, and the side
+  // area of the panels while one shows (the thumbnails and the bar giving up
+  // their width to it), placed to follow the tab's size.
+  void LayOutThumbnails();
   // The button number of a thumbnail dragged from ButtonListView; -1 for
   // anything else (also from another program, whose menu is not this one).
   int DraggedThumbnail(const QDropEvent& event) const;
@@ -175,6 +241,8 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   bool FCloseAfterSave = false;
 
   TPreviewImage PreviewCanvas{};
+  // The designed height of PageList and ButtonList.
+  int FListHeight = 0;
   TIconListModel* FButtonIconModel;
   TMenuListModel* FPageLines;
   TMenuListModel* FButtonLines;
@@ -183,18 +251,41 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   QTimer* FJournalSync;
   // The menu of a cell, and the cell it was opened on.
   QMenu* FCellMenu = nullptr;
+  QAction* FPutActions[SlotCount] = {};
   QAction* FClearActions[3] = {};  // the first slot, the second, both
+  QAction* FRestoreCellAction = nullptr;
   TCellEdit FMenuCell;
+  // The menus of a thumbnail and of a page's line, with the button number
+  // and the page (0-based) they were opened on.
+  QMenu* FThumbnailMenu = nullptr;
+  QAction* FWhereUsedAction = nullptr;
+  int FMenuButton = 0;
+  QMenu* FPageMenu = nullptr;
+  QAction* FWhatOpensAction = nullptr;
+  QAction* FRestorePageAction = nullptr;
+  int FMenuPage = 0;
+  // The panels' lines, and the area that holds the panels.
+  TUsesModel* FUsesLines;
+  TProblemListModel* FProblemLines;
+  QWidget* FSideArea = nullptr;
+  // The session's menu compared with the default menu of its game folder,
+  // built when first needed; and whether Ctrl+D shows the differences.
+  std::unique_ptr<TMenuDifferences> FDifferences;
+  bool FShowDifferences = false;
+  // Where the thumbnails start when the find bar is hidden.
+  int FThumbnailsTop;
+  // What had the keyboard's focus when the find bar was shown.
+  QPointer<QWidget> FFocusBeforeFind;
   // "none" and every page, for the editor of NextPage and the page box.
   TMenuListModel* FPageChoices;
   QSpinBox* FTechReqEditor = nullptr;
   QComboBox* FNextPageEditor = nullptr;
   QLabel* FNameRefusal = nullptr;
-  // The lists' menus, and the line they were opened on.
-  QMenu* FPageMenu = nullptr;
-  QAction* FPageActions[2] = {};  // rename, parent: of a line only
-  QMenu* FButtonMenu = nullptr;
-  int FMenuRecord = -1;
+  // The page menu's edits (rename, parent, a new page: not in a read-only
+  // run), and the button line's menu.
+  QAction* FPageEditActions[3] = {};
+  QAction* FPageEditSeparator = nullptr;
+  QMenu* FButtonLineMenu = nullptr;
   // The button that the "Buttons" tab shows and edits; -1 for none.
   int FShownButton = -1;
 };

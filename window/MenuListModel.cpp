@@ -1,10 +1,12 @@
 #include "MenuListModel.h"
 
+#include <QFont>
 #include <QMimeData>
 #include <algorithm>
 
 #include "AnsiText.h"
 #include "CommPanelButtons.h"
+#include "MenuDifferences.h"
 #include "ToolTips.h"
 
 namespace {
@@ -38,6 +40,7 @@ void TMenuListModel::Clear() {
   FStore = nullptr;
   FRecords = 0;
   FNames.Reset(0);
+  FDifferences = nullptr;
   endResetModel();
 }
 
@@ -64,6 +67,15 @@ void TMenuListModel::CountChanged() {
   }
 }
 
+void TMenuListModel::ShowDifferences(const TMenuDifferences* differences) {
+  FDifferences = differences;
+  if (FRecords > 0) emit dataChanged(index(0), index(FRecords - 1), {Qt::FontRole});
+}
+
+void TMenuListModel::PageChanged(int page) {
+  if (FDifferences && page >= 0 && page < FRecords) emit dataChanged(index(page), index(page), {Qt::FontRole});
+}
+
 int TMenuListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !FStore) return 0;
   return FRecords + FirstRecordRow();
@@ -80,10 +92,16 @@ QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
   switch (FKind) {
     case TKind::Pages:
       if (role == Qt::DisplayRole) return AnsiToQString(Name(row));
-      if (role == Qt::ToolTipRole) return PageTip(*FStore, row);
+      if (role == Qt::ToolTipRole) return PageTip(*FStore, row, FDifferences);
+      if (role == Qt::FontRole && FDifferences && FDifferences->Page(*FStore, row).Count() > 0) {
+        QFont italic;
+        italic.setItalic(true);
+        return italic;
+      }
       break;
     case TKind::ButtonLines:
       if (role == Qt::DisplayRole) return QString::number(row) + ' ' + AnsiToQString(Name(row));
+      if (role == Qt::ToolTipRole) return ButtonLineTip(row);
       break;
     case TKind::Thumbnails:
       if (role == Qt::DisplayRole) return row == 0 ? NoneCaption : AnsiToQString(Name(row - 1));

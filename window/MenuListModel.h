@@ -5,7 +5,8 @@
 // of NextPage and Parent). Nothing is kept per record: a caption or a
 // tooltip is made when a view asks for it, and the type-ahead compares the
 // typed text with the 8-bit names themselves. A thumbnail can be dragged:
-// it carries its button number.
+// it carries its button number. The page names can show which pages differ
+// from the default menu, asked of each page as a view draws it.
 #pragma once
 
 #include <QAbstractListModel>
@@ -13,6 +14,7 @@
 #include "NameSearch.h"
 
 class TCommButtonMenu;
+class TMenuDifferences;
 
 class TMenuListModel : public QAbstractListModel {
   Q_OBJECT
@@ -37,6 +39,13 @@ class TMenuListModel : public QAbstractListModel {
   // records were added or taken away at the end.
   void RecordChanged(int record);
   void CountChanged();
+  // The page names in italics where the page differs from the default
+  // menu, and the page's tooltip saying how many cells do; null shows the
+  // pages as they are. The differences must outlive the model or the next
+  // call.
+  void ShowDifferences(const TMenuDifferences* differences);
+  // After a change of a page's cells: its mark drawn again.
+  void PageChanged(int page);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -68,4 +77,5 @@ class TMenuListModel : public QAbstractListModel {
   const TCommButtonMenu* FStore = nullptr;
   int FRecords = 0;  // pages or buttons
   TNameSearch FNames;
+  const TMenuDifferences* FDifferences = nullptr;
 };

@@ -1,48 +1,12 @@
 #include "NameSearch.h"
 
 #include <algorithm>
-#include <array>
 #include <new>
 #include <utility>
 
-#include "AnsiText.h"
+#include "FoldClasses.h"
 
 namespace {
-
-// The fold class of every byte: the bytes whose characters fold to the same
-// character share a class, numbered from 1; 0 stands for no character.
-class TFoldClasses {
- public:
-  TFoldClasses() {
-    for (int b = 0; b < 256; ++b) {
-      const char byte = static_cast<char>(b);
-      const QString text = AnsiToQString(std::string_view(&byte, 1));
-      FOfByte[static_cast<std::size_t>(b)] = ClassOf(text.size() == 1 ? text[0] : QChar(QChar::ReplacementCharacter));
-      if (FOfByte[static_cast<std::size_t>(b)] == 0) {
-        FFolded.push_back(text.size() == 1 ? text[0].toCaseFolded() : QChar(QChar::ReplacementCharacter));
-        FOfByte[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(FFolded.size());
-      }
-    }
-  }
-
-  std::uint8_t OfByte(char byte) const { return FOfByte[static_cast<unsigned char>(byte)]; }
-
-  // The class of a typed character; 0 when no byte's character folds as it
-  // does, so that no name holds it.
-  std::uint8_t ClassOf(QChar c) const {
-    const auto found = std::find(FFolded.begin(), FFolded.end(), c.toCaseFolded());
-    return found == FFolded.end() ? 0 : static_cast<std::uint8_t>(found - FFolded.begin() + 1);
-  }
-
- private:
-  std::array<std::uint8_t, 256> FOfByte{};
-  std::vector<QChar> FFolded;  // the folded character of class i + 1
-};
-
-const TFoldClasses& Classes() {
-  static const TFoldClasses classes;
-  return classes;
-}
 
 // Keys hold the classes of the first characters, the first in the highest
 // byte, and 0 past the end of the name.
@@ -53,7 +17,7 @@ constexpr int KeyLength = KeyBits / ClassBits;  // characters
 // The key of a name: a loop of a fixed length, which the compiler unrolls,
 // so that a run over many names waits on many records at once.
 std::uint64_t KeyOf(std::string_view name) {
-  const TFoldClasses& classes = Classes();
+  const TFoldClasses& classes = TFoldClasses::Get();
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < std::min<std::size_t>(name.size(), KeyLength); ++i)
     key |= std::uint64_t{classes.OfByte(name[i])} << (KeyBits - ClassBits * (i + 1));
@@ -107,7 +71,7 @@ bool TNameSearch::MakeKeys(int names) {
 
 bool TNameSearch::StartsWith(std::string_view name, const QString& prefix) {
   if (name.size() < static_cast<std::size_t>(prefix.size())) return false;
-  const TFoldClasses& classes = Classes();
+  const TFoldClasses& classes = TFoldClasses::Get();
   for (qsizetype i = 0; i < prefix.size(); ++i)
     if (classes.OfByte(name[static_cast<std::size_t>(i)]) != classes.ClassOf(prefix[i])) return false;
   return true;
@@ -116,7 +80,7 @@ bool TNameSearch::StartsWith(std::string_view name, const QString& prefix) {
 int TNameSearch::Find(const QString& prefix, int begin, int end) const {
   if (begin >= end) return -1;
   if (prefix.isEmpty()) return begin;
-  const TFoldClasses& classes = Classes();
+  const TFoldClasses& classes = TFoldClasses::Get();
   const int keyed = static_cast<int>(std::min<qsizetype>(prefix.size(), KeyLength));
   std::uint64_t wanted = 0;
   for (int i = 0; i < keyed; ++i) {

@@ -4,6 +4,7 @@
 
 #include "AnsiText.h"
 #include "CommPanelButtons.h"
+#include "MenuDifferences.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ QString SlotText(const TCommButtonMenu& menu, int button) {
   return Number(button) + ' ' + AnsiToQString(menu.Buttons(button - 1).Name.Text());
 }
 
+// How many cells of the page differ from the default menu.
+QString DifferenceText(const TCommButtonMenu& menu, int page, const TMenuDifferences& differences) {
+  if (!differences.Compared(menu, page)) return QStringLiteral("Not in the default menu");
+  const int cells = differences.Page(menu, page).Count();
+  if (cells == 0) return QStringLiteral("As in the default menu");
+  return cells == 1 ? QStringLiteral("1 cell differs from the default")
+                    : Number(cells) + QStringLiteral(" cells differ from the default");
+}
+
 }  // namespace
 
 // Every part is put in with one arg(), so that a name holding "%1" stays as
@@ -47,7 +57,9 @@ QString ButtonTip(const TCommButtonMenu& menu, int button) {
                    .arg(SlotText(menu, button), Number(b.IconId), Number(b.TechReq), PageReference(menu, b.NextPage)));
 }
 
-QString PageTip(const TCommButtonMenu& menu, int page) {
+QString ButtonLineTip(int line) { return QStringLiteral("Button %1, line %2").arg(Number(line + 1), Number(line)); }
+
+QString PageTip(const TCommButtonMenu& menu, int page, const TMenuDifferences* differences) {
   const TCommPage& p = menu.Pages(page);
   QStringList filled;
   for (int v = 0; v < VariantCount; ++v) {
@@ -56,7 +68,9 @@ QString PageTip(const TCommButtonMenu& menu, int page) {
       for (int s = 0; s < SlotCount; ++s) count += p.Cells[v][c][s] != 0;
     filled.append(QLatin1String(VariantNames[v]) + ' ' + Number(count));
   }
-  return Plain(QStringLiteral("Page %1\nId %2, parent: %3\nFilled slots: %4")
-                   .arg(PageReference(menu, page + 1), Number(p.Id), PageReference(menu, p.Parent),
-                        filled.join(QStringLiteral(", "))));
+  QString tip = QStringLiteral("Page %1\nId %2, parent: %3\nFilled slots: %4")
+                    .arg(PageReference(menu, page + 1), Number(p.Id), PageReference(menu, p.Parent),
+                         filled.join(QStringLiteral(", ")));
+  if (differences) tip += '\n' + DifferenceText(menu, page, *differences);
+  return Plain(tip);
 }
