@@ -148,6 +148,13 @@ void TWindowTest::MakeGameIn(const fs::path& dir, bool withSheets) {
 
 void TWindowTest::Start() {
   FrmMain = new TFrmMain;
+  // The one screen of the minimal platform (240x320) is smaller than the
+  // window: there the window keeps the size it was designed at, which the
+  // positions of the tests run there assume.
+  if (QGuiApplication::platformName() == QLatin1String("minimal")) {
+    FrmMain->setWindowState(Qt::WindowNoState);
+    FrmMain->resize(1126, 618);
+  }
   Application()->Guarded([this] { FrmMain->FormCreate(Dir()); });
   FrmMain->show();
   QVERIFY(QTest::qWaitForWindowExposed(FrmMain, HangBoundMs));
