@@ -7,11 +7,13 @@
 // type-ahead, finding a caption a few hundred entries on, and finding none
 // after looking at them all, with and without the repaint; an undo and a
 // redo of the assignment, and a thumbnail dropped on a cell; the tooltips of
-// a preview's cell, a thumbnail and a page, each made and shown. On the
-// default menu only: the assignment in the store with and without its
-// journal record; composing one preview and handing it to its control,
-// beside copying the bytes of its 36 icons; and the memory that a thousand
-// steps of the undo history take (a counter, not a time).
+// a preview's cell, a thumbnail and a page, each made and shown; the
+// assignment in the store with and without its journal record, beside a
+// button's record set with its journal record; a button renamed at Enter,
+// and a new button appended and undone. On the default menu only: composing
+// one preview and handing it to its control, beside copying the bytes of
+// its 36 icons; and the memory that a thousand steps of the undo history
+// take (a counter, not a time).
 //
 // The worst case throughout: the first page of the default menu that has a
 // parent (in the large menu, its last copy), with all 18 slots of that page
@@ -148,6 +150,44 @@ void BM_Redo(benchmark::State& state) {
   }
 }
 
+// The centre button on the "Buttons" tab, whose fields then edit it.
+void ShowCentreButton() {
+  FrmMain->ButtonList->setCurrentIndex(FrmMain->ButtonList->model()->index(CentreButton() - 1, 0));
+}
+
+// Record edits as the window makes them, each one step, journalled: the
+// centre button renamed at Enter in ButtonName, two names in turn (its
+// line, its thumbnail, and the four previews that show it drawn again); a
+// copy of it appended ("New button") and taken away again by an undo; and,
+// beside the assignment in the store with its journal record (EditCell),
+// the button's record set in the store with its journal record alone
+// (EditRecord).
+void BM_ButtonNameExit(benchmark::State& state) {
+  ShowCentreButton();
+  const QString names[2] = {QStringLiteral("Renamed"), QStringLiteral("Named again")};
+  int n = 0;
+  for (auto _ : state) {
+    FrmMain->ButtonName->setText(names[n ^= 1]);
+    FrmMain->ButtonName->setModified(true);
+    FrmMain->ButtonNameExit();
+  }
+}
+
+void BM_NewButtonAndUndo(benchmark::State& state) {
+  const TCommButton copy = CommButtonMenu->Buttons(CentreButton() - 1);
+  for (auto _ : state) {
+    MenuSession.Assign(TRecordEdit::Append(*CommButtonMenu, copy));
+    FrmMain->ActionUndoExecute();
+  }
+}
+
+void BM_EditRecord(benchmark::State& state) {
+  TCommButton buttons[2] = {CommButtonMenu->Buttons(CentreButton() - 1), CommButtonMenu->Buttons(CentreButton() - 1)};
+  buttons[1].TechReq ^= 1;
+  int n = 0;
+  for (auto _ : state) MenuSession.EditRecord(TRecordEdit::Set(CentreButton() - 1, buttons[n ^= 1]));
+}
+
 // The centre button's thumbnail dropped on the centre cell's left half.
 void BM_PageButtonsNatureDragDrop(benchmark::State& state) {
   TPreviewLabel* preview = FrmMain->PreviewImage(AmericanVariant);
@@ -227,13 +267,11 @@ void TypeAhead(benchmark::State& state, const QString& text, bool repaint) {
 void BM_SetCell(benchmark::State& state) {
   for (auto _ : state) TCommButtonMenu::SetCell(WorstPage(), AmericanVariant, CentreCell, 0, CentreButton());
 }
-BENCHMARK(BM_SetCell);
 
 void BM_EditCell(benchmark::State& state) {
   const TCellEdit edit{WorstRow, AmericanVariant, CentreCell, 0, CentreButton()};
   for (auto _ : state) MenuSession.EditCell(edit);
 }
-BENCHMARK(BM_EditCell);
 
 void BM_EditCellAndSyncJournal(benchmark::State& state) {
   const TCellEdit edit{WorstRow, AmericanVariant, CentreCell, 0, CentreButton()};
@@ -242,7 +280,6 @@ void BM_EditCellAndSyncJournal(benchmark::State& state) {
     MenuSession.SyncJournal();
   }
 }
-BENCHMARK(BM_EditCellAndSyncJournal)->Unit(benchmark::kMicrosecond);
 
 // Composing and handing over one preview, as each of the handlers above
 // does per preview.
@@ -312,6 +349,12 @@ void Register(const TMenuFolder& menu, bool withPreview) {
   add("BM_Undo", BM_Undo);
   add("BM_Redo", BM_Redo);
   add("BM_PageButtonsNatureDragDrop", BM_PageButtonsNatureDragDrop);
+  add("BM_SetCell", BM_SetCell);
+  add("BM_EditCell", BM_EditCell);
+  add("BM_EditCellAndSyncJournal", BM_EditCellAndSyncJournal);
+  add("BM_ButtonNameExit", BM_ButtonNameExit);
+  add("BM_NewButtonAndUndo", BM_NewButtonAndUndo);
+  add("BM_EditRecord", BM_EditRecord);
   add("BM_PreviewToolTip", BM_PreviewToolTip);
   add("BM_ThumbnailToolTip", BM_ThumbnailToolTip);
   add("BM_PageToolTip", BM_PageToolTip);

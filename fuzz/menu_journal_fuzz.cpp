@@ -24,11 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Expect(journal->ValidBytes <= size);
   std::string again = JournalHeaderBytes(journal->Header);
   auto save = journal->Saves.begin();
+  auto record = journal->Records.begin();
   for (std::size_t i = 0; i <= journal->Edits.size(); ++i) {
-    for (; save != journal->Saves.end() && save->EditsBefore == i; ++save) again += JournalSaveBytes(save->File);
+    // Saves and record edits after the same cell edits come in the order
+    // their own counts give.
+    for (;;) {
+      if (save != journal->Saves.end() && save->EditsBefore == i &&
+          save->RecordsBefore == static_cast<std::size_t>(record - journal->Records.begin()))
+        again += JournalSaveBytes((save++)->File);
+      else if (record != journal->Records.end() && record->EditsBefore == i)
+        again += JournalRecordBytes((record++)->Edit);
+      else
+        break;
+    }
     if (i < journal->Edits.size()) again += JournalRecordBytes(journal->Edits[i]);
   }
-  Expect(save == journal->Saves.end());
+  Expect(save == journal->Saves.end() && record == journal->Records.end());
   Expect(again == bytes.substr(0, journal->ValidBytes));
 
   // Replayed into a small store, as a restore does: only edits that fit,
@@ -43,6 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TCommPage& page = menu.Pages(edit.Page);
     TCommButtonMenu::SetCell(page, edit.Variant, edit.Cell, edit.Slot, edit.Button);
     Expect(page.Cells[edit.Variant][edit.Cell][edit.Slot] == edit.Button);
+  }
+  // And the record edits, each taken back by its undo.
+  for (const TJournalRecordEdit& record : journal->Records) {
+    if (!record.Edit.FitsIn(menu)) continue;
+    const std::string before = test::Save(menu);
+    const TRecordEdit undo = record.Edit.UndoIn(menu);
+    record.Edit.ApplyTo(menu);
+    Expect(undo.FitsIn(menu));
+    undo.ApplyTo(menu);
+    Expect(test::Save(menu) == before);
   }
   return 0;
 }

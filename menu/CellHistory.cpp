@@ -2,11 +2,33 @@
 
 static_assert(sizeof(TCellHistory::TStep) == 16, "a step stays 16 bytes");
 
-void TCellHistory::Push(const TStep& step) {
+void TCellHistory::DropUndone() {
+  // The undone record edits' steps go too: the first of them is where the
+  // kept ones end.
+  for (std::size_t i = FDone; i < FSteps.size(); ++i)
+    if (FSteps[i].Slots & RecordBit) {
+      FRecords.resize(static_cast<std::size_t>(FSteps[i].Page));
+      break;
+    }
   FSteps.resize(FDone);
   if (FClean && *FClean > FDone) FClean.reset();  // the undone steps that led there are gone
+}
+
+void TCellHistory::Push(const TStep& step) {
+  DropUndone();
   FSteps.push_back(step);
   ++FDone;
+}
+
+TCellHistory::TStep TCellHistory::PushRecord(const TRecordStep& record) {
+  DropUndone();
+  FRecords.push_back(record);
+  TStep step{};
+  step.Page = static_cast<std::int32_t>(FRecords.size() - 1);
+  step.Slots = RecordBit;
+  FSteps.push_back(step);
+  ++FDone;
+  return step;
 }
 
 std::vector<TCellHistory::TStep> TCellHistory::Undo() {

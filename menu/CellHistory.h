@@ -3,7 +3,9 @@
 // joined into one that undo and redo take together), holding the numbers of its slots before
 // and after and nothing else, 16 bytes, so that the whole run's history can
 // be kept. (Qt's QUndoStack takes over 150 bytes a step, one command object
-// and its private part each.) The session applies the steps; the history
+// and its private part each.) The rare record edits keep their two edits,
+// the one that undoes and the one that redoes, aside; their step only
+// points there. The session applies the steps; the history
 // only keeps them, and its clean point: the step count at which the store
 // holds what the menu file held when it was last read or written.
 #pragma once
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "CommRecords.h"
+#include "RecordEdit.h"
 
 class TCellHistory {
  public:
@@ -27,11 +30,21 @@ class TCellHistory {
   };
   // The bit of Slots that makes a step part of the one before it.
   static constexpr std::uint8_t Joined = 0x80;
+  // The bit of Slots that makes a step a record edit's, whose Page is the
+  // position of its TRecordStep.
+  static constexpr std::uint8_t RecordBit = 0x40;
+  struct TRecordStep {
+    TRecordEdit Undo, Redo;
+  };
 
   // A new step, done: the steps that were undone go, and with them a clean
   // point that lay among them. A step pushed with Joined set is undone and
   // redone with the one before it.
   void Push(const TStep& step);
+  // A record edit's step, done, never joined; it is returned.
+  TStep PushRecord(const TRecordStep& record);
+  // The edits of a record edit's step.
+  const TRecordStep& RecordOf(const TStep& step) const { return FRecords[static_cast<std::size_t>(step.Page)]; }
   bool CanUndo() const { return FDone > 0; }
   bool CanRedo() const { return FDone < FSteps.size(); }
   // The steps to undo or redo, with those joined to them, in the order to
@@ -49,7 +62,11 @@ class TCellHistory {
   void FollowStore(bool edited);
 
  private:
+  // The undone steps go, and with them a clean point that lay among them.
+  void DropUndone();
+
   std::deque<TStep> FSteps;           // grows by blocks, never copied whole
+  std::vector<TRecordStep> FRecords;  // of the record edits' steps, in order
   std::size_t FDone = 0;              // the steps done; those after it are undone
   std::optional<std::size_t> FClean;  // the clean point, if any step count reaches it
 };

@@ -38,12 +38,9 @@ std::int32_t ReadCount(std::istream& stream) {
   return count;
 }
 
-// A count is valid when its records fit a byte size of a signed 32-bit
-// integer, the limit the file format was made with.
 template <class T>
 void CheckCount(std::int32_t count) {
-  if (count < 0 || count > std::numeric_limits<std::int32_t>::max() / static_cast<std::int32_t>(sizeof(T)))
-    throw EMenuError(TMenuErrorCode::RangeCheck);
+  if (count < 0 || count > TCommButtonMenu::MaxCount<T>) throw EMenuError(TMenuErrorCode::RangeCheck);
 }
 
 // The bytes left in the stream, when the stream can tell.
@@ -60,16 +57,23 @@ std::optional<std::size_t> RemainingBytes(std::istream& stream) {
   return static_cast<std::size_t>(end - here);
 }
 
-// Grows the array by records the caller fills.
-template <class T>
-void Grow(TRecords<T>& records, std::size_t size) {
+// Runs the growth of an array: memory that cannot be had is "Out of
+// memory".
+template <class F>
+void Growing(F&& grow) {
   try {
-    records.resize(size);
+    grow();
   } catch (const std::bad_alloc&) {
     throw EMenuError(TMenuErrorCode::OutOfMemory);
   } catch (const std::length_error&) {
     throw EMenuError(TMenuErrorCode::OutOfMemory);
   }
+}
+
+// Grows the array by records the caller fills.
+template <class T>
+void Grow(TRecords<T>& records, std::size_t size) {
+  Growing([&] { records.resize(size); });
 }
 
 // Reads n records into memory, a piece at a time so that a request to end the
@@ -161,6 +165,26 @@ void TCommButtonMenu::SaveToStream(std::ostream& stream) const {
   WriteRecords(stream, FButtons);
   stream.flush();
   if (!stream) throw EMenuError(TMenuErrorCode::StreamWrite);
+}
+
+TCommPage TCommButtonMenu::NewPage(std::string_view name) const {
+  std::uint16_t highest = 0;
+  for (const TCommPage& page : FPages)
+    if (page.Id > highest) highest = page.Id;
+  if (!FPages.empty() && highest == std::numeric_limits<std::uint16_t>::max())
+    throw EMenuError(TMenuErrorCode::RangeCheck);
+  TCommPage page{};  // zero-filled: the bytes after the name stay zero
+  page.Id = FPages.empty() ? 0 : static_cast<std::uint16_t>(highest + 1);
+  page.Name.Assign(name);
+  return page;
+}
+
+void TCommButtonMenu::Append(const TCommPage& page) {
+  Growing([&] { FPages.push_back(page); });
+}
+
+void TCommButtonMenu::Append(const TCommButton& button) {
+  Growing([&] { FButtons.push_back(button); });
 }
 
 void TCommButtonMenu::SetCell(TCommPage& page, int variant, int cell, int slot, int button) {

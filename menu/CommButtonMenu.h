@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <limits>
+#include <string_view>
 #include <utility>
 
 #include "CommRecords.h"
@@ -74,6 +76,24 @@ class TCommButtonMenu {
   const TCommPage& Pages(int i) const { return FPages[static_cast<std::size_t>(i)]; }
   TCommButton& Buttons(int i) { return FButtons[static_cast<std::size_t>(i)]; }
   const TCommButton& Buttons(int i) const { return FButtons[static_cast<std::size_t>(i)]; }
+
+  // The page that "New page" appends: the name, no parent, empty cells, and
+  // the Id one above the highest of the pages ("Range check error" when that
+  // is the highest an Id holds).
+  TCommPage NewPage(std::string_view name) const;
+  // A record added after the last one, or the last one taken away again:
+  // the numbers of the others stay. "Out of memory" when the array cannot
+  // grow; the caller keeps the counts within MaxCount.
+  void Append(const TCommPage& page);
+  void Append(const TCommButton& button);
+  void RemoveLastPage() { FPages.pop_back(); }
+  void RemoveLastButton() { FButtons.pop_back(); }
+
+  // The most records of a kind that a menu file holds: their bytes fit a
+  // signed 32-bit size, the limit the file format was made with.
+  template <class T>
+  static constexpr std::int32_t MaxCount = std::numeric_limits<std::int32_t>::max() /
+                                           static_cast<std::int32_t>(sizeof(T));
 
   // Replaces both arrays with records made elsewhere (the menu's text form),
   // taken as they are.

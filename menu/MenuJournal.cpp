@@ -26,6 +26,21 @@ constexpr std::size_t HeaderFixedSize = MagicSize + 4 + 4 + 4 + 8 + 4 + 4;
 constexpr std::size_t KindAt = 7;
 constexpr std::uint8_t CellKind = 0, SaveKind = 1;
 constexpr std::size_t CellRecordSize = 16, SaveRecordSize = 32;
+// The record edits' kinds: 2 + 2 * action + kind, action and kind as
+// TRecordEdit numbers them. A set or an append carries its record after the
+// kind's byte.
+constexpr std::uint8_t FirstRecordKind = 2, LastRecordKind = 7;
+constexpr std::size_t RecordDataAt = 8;
+
+std::uint8_t RecordKindOf(const TRecordEdit& edit) {
+  return static_cast<std::uint8_t>(FirstRecordKind + 2 * static_cast<int>(edit.Action) + static_cast<int>(edit.Kind));
+}
+
+// The size of a record edit's record in the journal, its check included.
+std::size_t RecordEditSize(TRecordEdit::TAction action, TRecordEdit::TKind kind) {
+  if (action == TRecordEdit::TAction::RemoveLast) return CellRecordSize;
+  return RecordDataAt + (kind == TRecordEdit::TKind::Page ? sizeof(TCommPage) : sizeof(TCommButton)) + 4;
+}
 
 std::uint32_t Crc(std::string_view bytes) {
   return static_cast<std::uint32_t>(::crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
@@ -69,9 +84,11 @@ bool ReadExactly(std::streambuf& in, std::string& out, std::size_t n) {
 
 }  // namespace
 
-bool TCellEdit::FitsIn(const TCommButtonMenu& menu) const {
-  return Page >= 0 && Page < menu.PageCount() && Variant >= 0 && Variant < VariantCount && Cell >= 0 &&
-         Cell < CellCount && Slot >= 0 && Slot < SlotCount && Button >= std::numeric_limits<std::int16_t>::min() &&
+bool TCellEdit::FitsIn(const TCommButtonMenu& menu) const { return FitsIn(menu.PageCount()); }
+
+bool TCellEdit::FitsIn(int pageCount) const {
+  return Page >= 0 && Page < pageCount && Variant >= 0 && Variant < VariantCount && Cell >= 0 && Cell < CellCount &&
+         Slot >= 0 && Slot < SlotCount && Button >= std::numeric_limits<std::int16_t>::min() &&
          Button <= std::numeric_limits<std::int16_t>::max();
 }
 
@@ -96,6 +113,20 @@ std::string JournalRecordBytes(const TCellEdit& edit) {
   Put(out, CellKind);
   Put(out, static_cast<std::int16_t>(edit.Button));
   Put(out, std::uint16_t{0});
+  return Checked(std::move(out));
+}
+
+std::string JournalRecordBytes(const TRecordEdit& edit) {
+  std::string out;
+  Put(out, static_cast<std::uint32_t>(edit.Record));
+  out.append(KindAt - out.size(), '\0');
+  Put(out, RecordKindOf(edit));
+  if (edit.Action == TRecordEdit::TAction::RemoveLast)
+    out.append(CellRecordSize - 4 - out.size(), '\0');
+  else if (edit.Kind == TRecordEdit::TKind::Page)
+    out.append(reinterpret_cast<const char*>(&edit.Page), sizeof edit.Page);
+  else
+    out.append(reinterpret_cast<const char*>(&edit.Button), sizeof edit.Button);
   return Checked(std::move(out));
 }
 
@@ -142,8 +173,26 @@ std::optional<TJournalContents> ReadMenuJournal(std::streambuf& in) {
       if (!ReadExactly(in, record, SaveRecordSize - CellRecordSize) ||
           !Sound(record, {0, 1, 2, 3, 4, 5, 6, 21, 22, 23, 24, 25, 26, 27}) || record[20] > 1)
         break;
-      journal.Saves.push_back(
-          {journal.Edits.size(), {record[20] == 1, Get<std::uint64_t>(record, 8), Get<std::uint32_t>(record, 16), {}}});
+      journal.Saves.push_back({journal.Edits.size(),
+                               {record[20] == 1, Get<std::uint64_t>(record, 8), Get<std::uint32_t>(record, 16), {}},
+                               journal.Records.size()});
+    } else if (kind >= FirstRecordKind && kind <= LastRecordKind) {
+      TRecordEdit edit;
+      edit.Action = static_cast<TRecordEdit::TAction>((kind - FirstRecordKind) / 2);
+      edit.Kind = static_cast<TRecordEdit::TKind>((kind - FirstRecordKind) % 2);
+      const std::size_t size = RecordEditSize(edit.Action, edit.Kind);
+      if (!ReadExactly(in, record, size - CellRecordSize)) break;
+      const bool removal = edit.Action == TRecordEdit::TAction::RemoveLast;
+      const bool sound = removal ? Sound(record, {4, 5, 6, 8, 9, 10, 11}) : Sound(record, {4, 5, 6});
+      if (!sound) break;
+      // A position beyond the signed 32 bits comes out negative: it fits no
+      // store.
+      edit.Record = static_cast<int>(Get<std::uint32_t>(record, 0));
+      if (!removal && edit.Kind == TRecordEdit::TKind::Page)
+        std::memcpy(&edit.Page, record.data() + RecordDataAt, sizeof edit.Page);
+      else if (!removal)
+        std::memcpy(&edit.Button, record.data() + RecordDataAt, sizeof edit.Button);
+      journal.Records.push_back({journal.Edits.size(), edit});
     } else {
       break;
     }
@@ -196,10 +245,13 @@ void TMenuJournal::Open(int flags) {
   if (::flock(FFile.Get(), LOCK_EX | LOCK_NB) != 0) Fail(errno);
 }
 
-void TMenuJournal::Append(const TCellEdit& edit) {
-  const std::string bytes = JournalRecordBytes(edit);
-  const ssize_t written = ::write(FFile.Get(), bytes.data(), bytes.size());
-  if (written != static_cast<ssize_t>(bytes.size())) Fail(written < 0 ? errno : ENOSPC);
+void TMenuJournal::Append(const TCellEdit& edit) { Write(JournalRecordBytes(edit)); }
+
+void TMenuJournal::Append(const TRecordEdit& edit) { Write(JournalRecordBytes(edit)); }
+
+void TMenuJournal::Write(const std::string& record) {
+  const ssize_t written = ::write(FFile.Get(), record.data(), record.size());
+  if (written != static_cast<ssize_t>(record.size())) Fail(written < 0 ? errno : ENOSPC);
   FDirty = true;
 }
 

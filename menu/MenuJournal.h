@@ -1,5 +1,6 @@
-// The recovery journal: every cell assignment of a run, one small record
-// each, written to the kernel before the assignment returns, so that a run
+// The recovery journal: every cell assignment and every record edit of a
+// run, one record each, written to the kernel before the edit returns, so
+// that a run
 // that is killed or loses its machine leaves its unsaved edits behind. It
 // lies in the user's state folder, never in the game folder, one journal per
 // menu file; the save that writes the edits, or their explicit discarding,
@@ -16,6 +17,13 @@
 //   about to put in the menu file's place, written before it does: a journal
 //   that a run killed after its save's rename left behind is then known to
 //   be in the file.
+// - A record edit (TRecordEdit): the record's position, then the kind: 2 a
+//   page set, 3 a button set, 4 a page appended, 5 a button appended, each
+//   with the whole record after it (211 and 129 bytes); 6 the last page
+//   removed, 7 the last button removed (16 bytes). A journal of the runs
+//   before record edits existed holds none, and reads as it did.
+// The header's counts are the store's when the journal began: its appends
+// and removals tell the counts after them.
 // Reading stops at the first record that is cut short or fails its check:
 // every complete record before it counts.
 #pragma once
@@ -31,6 +39,7 @@
 
 #include "FileFingerprint.h"
 #include "FileHandle.h"
+#include "RecordEdit.h"
 
 class TCommButtonMenu;
 
@@ -48,6 +57,7 @@ struct TCellEdit {
   // number that names no button (a damaged menu file): an undone edit puts
   // it back as it was.
   bool FitsIn(const TCommButtonMenu& menu) const;
+  bool FitsIn(int pageCount) const;
   bool operator==(const TCellEdit&) const = default;
 };
 
@@ -60,18 +70,27 @@ struct TJournalHeader {
 };
 
 // A save marked in the journal: the file it wrote, after the first
-// EditsBefore edits.
+// EditsBefore cell edits and RecordsBefore record edits.
 struct TJournalSave {
   std::size_t EditsBefore = 0;
   TFileFingerprint File;
+  std::size_t RecordsBefore = 0;
   bool operator==(const TJournalSave&) const = default;
+};
+
+// A record edit in the journal, after the first EditsBefore cell edits.
+struct TJournalRecordEdit {
+  std::size_t EditsBefore = 0;
+  TRecordEdit Edit;
+  bool operator==(const TJournalRecordEdit&) const = default;
 };
 
 struct TJournalContents {
   TJournalHeader Header;
-  std::vector<TCellEdit> Edits;     // the complete records, in order
-  std::vector<TJournalSave> Saves;  // in order
-  std::size_t ValidBytes = 0;       // the header and those records
+  std::vector<TCellEdit> Edits;             // the complete records, in order
+  std::vector<TJournalRecordEdit> Records;  // in order
+  std::vector<TJournalSave> Saves;          // in order
+  std::size_t ValidBytes = 0;               // the header and those records
 };
 
 // The longest menu file path a header takes.
@@ -79,6 +98,7 @@ inline constexpr std::size_t JournalPathLimit = 4096;
 
 std::string JournalHeaderBytes(const TJournalHeader& header);
 std::string JournalRecordBytes(const TCellEdit& edit);
+std::string JournalRecordBytes(const TRecordEdit& edit);
 std::string JournalSaveBytes(const TFileFingerprint& file);
 // Reads a journal as far as it is sound, never holding more of it than one
 // record; nothing when it does not start with a whole, sound header (empty,
@@ -103,6 +123,7 @@ class TMenuJournal {
   // One record, in one write. Every failure here raises "Cannot write the
   // recovery journal <path>", with the reason.
   void Append(const TCellEdit& edit);
+  void Append(const TRecordEdit& edit);
   // Marks the save of the file that is about to take the menu file's place,
   // and flushes the mark to the disk; false when that fails.
   bool MarkSaved(const TFileFingerprint& file);
@@ -116,6 +137,7 @@ class TMenuJournal {
   // Opens the journal's file, a regular file only, never waiting, and
   // locks it; raises the journal's error when another run holds it.
   void Open(int flags);
+  void Write(const std::string& record);
   [[noreturn]] void Fail(int error) const;
 
   std::filesystem::path FPath;

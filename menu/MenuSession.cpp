@@ -42,9 +42,21 @@ TSaveError Write(const TCommButtonMenu& menu, const fs::path& target,
   }
 }
 
-void ApplyEdits(TCommButtonMenu& menu, const std::vector<TCellEdit>& edits) {
-  for (const TCellEdit& edit : edits)
-    TCommButtonMenu::SetCell(menu.Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
+// The recovered edits made in the store, each record edit after the cell
+// edits before it.
+void ApplyEdits(TCommButtonMenu& menu, const TRecoveredEdits& edits) {
+  std::size_t done = 0;
+  const auto cellsUntil = [&](std::size_t end) {
+    for (; done < end; ++done) {
+      const TCellEdit& edit = edits.Edits[done];
+      TCommButtonMenu::SetCell(menu.Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
+    }
+  };
+  for (const TJournalRecordEdit& record : edits.Records) {
+    cellsUntil(record.EditsBefore);
+    record.Edit.ApplyTo(menu);
+  }
+  cellsUntil(edits.Edits.size());
 }
 
 }  // namespace
@@ -153,14 +165,33 @@ void TMenuSession::Push(std::vector<TCellHistory::TStep> steps) {
   if (steps.empty()) return;
   for (std::size_t i = 1; i < steps.size(); ++i) steps[i].Slots |= TCellHistory::Joined;
   for (const TCellHistory::TStep& step : steps) FHistory.Push(step);
-  Apply(steps, false);
+  Apply(steps, false, false);
 }
 
-void TMenuSession::Undo() { Apply(FHistory.Undo(), true); }
+void TMenuSession::Assign(const TRecordEdit& edit) {
+  if (!FMenu || ReadOnly()) return;
+  if (!edit.FitsIn(*FMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
+  if (edit.ChangesNothingIn(*FMenu)) return;
+  const TCellHistory::TRecordStep step{edit.UndoIn(*FMenu), edit};
+  // A store that could not grow is as it was: no step. A journal that fails
+  // leaves the edit made.
+  std::exception_ptr journalError;
+  try {
+    EditRecord(edit);
+  } catch (const EMenuError& error) {
+    if (error.Code != TMenuErrorCode::CannotWriteJournal) throw;
+    journalError = std::current_exception();
+  }
+  FHistory.PushRecord(step);
+  if (RecordChanged) RecordChanged(edit, step.Undo);
+  if (journalError) std::rethrow_exception(journalError);
+}
 
-void TMenuSession::Redo() { Apply(FHistory.Redo(), false); }
+void TMenuSession::Undo() { Apply(FHistory.Undo(), true, true); }
 
-void TMenuSession::Apply(const std::vector<TCellHistory::TStep>& steps, bool undone) {
+void TMenuSession::Redo() { Apply(FHistory.Redo(), false, true); }
+
+void TMenuSession::Apply(const std::vector<TCellHistory::TStep>& steps, bool undone, bool show) {
   if (steps.empty()) return;
   std::exception_ptr error;
   const auto guarded = [&error](auto&& f) {
@@ -170,8 +201,19 @@ void TMenuSession::Apply(const std::vector<TCellHistory::TStep>& steps, bool und
       if (!error) error = std::current_exception();
     }
   };
-  if (ShowPage) guarded([&] { ShowPage(steps.front().Page); });
+  const bool cells = !(steps.front().Slots & TCellHistory::RecordBit);
+  if (show && cells && ShowPage) guarded([&] { ShowPage(steps.front().Page); });
   for (const TCellHistory::TStep& step : steps) {
+    if (step.Slots & TCellHistory::RecordBit) {
+      const TCellHistory::TRecordStep& record = FHistory.RecordOf(step);
+      const TRecordEdit& edit = undone ? record.Undo : record.Redo;
+      guarded([&] { EditRecord(edit); });
+      if (RecordChanged) guarded([&] { RecordChanged(edit, undone ? record.Redo : record.Undo); });
+      if (!show || edit.Action == TRecordEdit::TAction::RemoveLast) continue;
+      const auto& showRecord = edit.Kind == TRecordEdit::TKind::Page ? ShowPage : ShowButton;
+      if (showRecord) guarded([&] { showRecord(edit.Record); });
+      continue;
+    }
     const TCellHistory::TValues& values = undone ? step.Before : step.After;
     for (int slot = 0; slot < SlotCount; ++slot) {
       if (!(step.Slots >> slot & 1u)) continue;
@@ -190,12 +232,25 @@ void TMenuSession::EditCell(const TCellEdit& edit) {
   if (!edit.FitsIn(*FMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
   TCommButtonMenu::SetCell(FMenu->Pages(edit.Page), edit.Variant, edit.Cell, edit.Slot, edit.Button);
   FEdited = true;
+  Journal(edit, FMenu->PageCount(), FMenu->ButtonCount());
+}
+
+void TMenuSession::EditRecord(const TRecordEdit& edit) {
+  if (!FMenu || ReadOnly()) return;
+  if (!edit.FitsIn(*FMenu)) throw EMenuError(TMenuErrorCode::RangeCheck);
+  const int pageCount = FMenu->PageCount(), buttonCount = FMenu->ButtonCount();
+  edit.ApplyTo(*FMenu);
+  FEdited = true;
+  Journal(edit, pageCount, buttonCount);
+}
+
+template <class TEdit>
+void TMenuSession::Journal(const TEdit& edit, int pageCount, int buttonCount) {
   if (FJournalFailed) return;
   try {
     if (!FJournal)
-      FJournal = std::make_unique<TMenuJournal>(
-          TMenuJournal::PathFor(MenuFile().string()),
-          TJournalHeader{MenuFile().string(), FOnDisk, FMenu->PageCount(), FMenu->ButtonCount()});
+      FJournal = std::make_unique<TMenuJournal>(TMenuJournal::PathFor(MenuFile().string()),
+                                                TJournalHeader{MenuFile().string(), FOnDisk, pageCount, buttonCount});
     FJournal->Append(edit);
   } catch (const EMenuError&) {
     FJournal.reset();
@@ -234,21 +289,40 @@ std::optional<TRecoveredEdits> TMenuSession::FindRecoveredEdits() {
     journal = ReadMenuJournal(buffer);
   }  // closed before it may be removed below, which some systems refuse for an open file
   if (!journal || journal->Header.MenuFile != MenuFile().string()) return std::nullopt;
-  const bool sameCounts =
-      journal->Header.PageCount == FMenu->PageCount() && journal->Header.ButtonCount == FMenu->ButtonCount();
+  // The counts of the store after the journal's first records record edits.
+  const auto countsAfter = [&](std::size_t records) {
+    std::pair<int, int> counts{journal->Header.PageCount, journal->Header.ButtonCount};
+    for (std::size_t i = 0; i < records; ++i) journal->Records[i].Edit.FollowCounts(counts.first, counts.second);
+    return counts;
+  };
+  const std::pair<int, int> store{FMenu->PageCount(), FMenu->ButtonCount()};
   // The file that a marked save wrote holds the edits before the mark: a run
   // killed between its save and the journal's removal left them.
-  std::size_t first = 0;
-  bool sameFile = sameCounts && journal->Header.Start == FOnDisk;
+  std::size_t firstEdit = 0, firstRecord = 0;
+  bool sameFile = countsAfter(0) == store && journal->Header.Start == FOnDisk;
   for (const TJournalSave& save : journal->Saves)
-    if (sameCounts && save.File == FOnDisk) {
-      first = save.EditsBefore;
+    if (countsAfter(save.RecordsBefore) == store && save.File == FOnDisk) {
+      firstEdit = save.EditsBefore;
+      firstRecord = save.RecordsBefore;
       sameFile = true;
     }
-  TRecoveredEdits found{path, {}, journal->ValidBytes, sameFile};
-  for (std::size_t i = first; i < journal->Edits.size(); ++i)
-    if (journal->Edits[i].FitsIn(*FMenu)) found.Edits.push_back(journal->Edits[i]);
-  if (found.Edits.empty()) {
+  // The edits that fit the store as the ones taken before them leave it.
+  TRecoveredEdits found{path, {}, {}, journal->ValidBytes, sameFile};
+  int pageCount = store.first, buttonCount = store.second;
+  std::size_t edit = firstEdit;
+  const auto cellsUntil = [&](std::size_t end) {
+    for (; edit < end; ++edit)
+      if (journal->Edits[edit].FitsIn(pageCount)) found.Edits.push_back(journal->Edits[edit]);
+  };
+  for (std::size_t i = firstRecord; i < journal->Records.size(); ++i) {
+    const TJournalRecordEdit& record = journal->Records[i];
+    cellsUntil(record.EditsBefore);
+    if (!record.Edit.FitsIn(pageCount, buttonCount)) continue;
+    record.Edit.FollowCounts(pageCount, buttonCount);
+    found.Records.push_back({found.Edits.size(), record.Edit});
+  }
+  cellsUntil(journal->Edits.size());
+  if (found.Edits.empty() && found.Records.empty()) {
     RemoveJournal(path);  // nothing in it to restore
     return std::nullopt;
   }
@@ -256,7 +330,7 @@ std::optional<TRecoveredEdits> TMenuSession::FindRecoveredEdits() {
 }
 
 void TMenuSession::RestoreEdits(const TRecoveredEdits& edits) {
-  ApplyEdits(*FMenu, edits.Edits);
+  ApplyEdits(*FMenu, edits);
   FEdited = true;
   try {
     FJournal = std::make_unique<TMenuJournal>(edits.Journal, edits.ValidBytes);
@@ -268,7 +342,7 @@ void TMenuSession::RestoreEdits(const TRecoveredEdits& edits) {
 
 fs::path TMenuSession::SaveRecoveredEditsAsCopy(const TRecoveredEdits& edits) {
   TCommButtonMenu copy = *FMenu;
-  ApplyEdits(copy, edits.Edits);
+  ApplyEdits(copy, edits);
   const fs::path path = FreeName(FInterfaceDir, "CommButtons.recovered");
   copy.SaveToFile(path);
   RemoveJournal(edits.Journal);

@@ -25,8 +25,12 @@ class TMenuLock;
 // Unsaved edits that the journal of an earlier run left for the menu file.
 struct TRecoveredEdits {
   std::filesystem::path Journal;
-  std::vector<TCellEdit> Edits;  // those that fit the store, in order
-  std::size_t ValidBytes = 0;    // the journal's sound part
+  // Those that fit the store, in order: each record edit comes after its
+  // EditsBefore cell edits, and the cell edits and the record edits fit the
+  // store as the ones before them leave it.
+  std::vector<TCellEdit> Edits;
+  std::vector<TJournalRecordEdit> Records;
+  std::size_t ValidBytes = 0;  // the journal's sound part
   // The menu file is still the one the journal began from: the edits can be
   // replayed into the store. Otherwise they are offered as a copy.
   bool SameFile = false;
@@ -88,10 +92,22 @@ class TMenuSession {
   void Redo();
   bool CanUndo() const { return FHistory.CanUndo(); }
   bool CanRedo() const { return FHistory.CanRedo(); }
+  // A record's edit, one step of the undo history: a page or a button set
+  // whole (a field of it changed), or appended. One that leaves the store as
+  // it is makes no step; one that does not fit the store raises "Range check
+  // error", and an append that finds no memory "Out of memory", and neither
+  // makes a step.
+  void Assign(const TRecordEdit& edit);
   // Told of every change of a cell (an edit, an undo, a redo), after it is
   // made, and of the page a step undone or redone is about to change.
   std::function<void(const TCellEdit& edit)> CellChanged;
   std::function<void(int page)> ShowPage;
+  // Told of every change of a record, after it is made, with the edit that
+  // takes it back (whose record is the one before), and of the page or
+  // button that a record edit undone or redone has changed (not of one it
+  // has taken away).
+  std::function<void(const TRecordEdit& edit, const TRecordEdit& undo)> RecordChanged;
+  std::function<void(int button)> ShowButton;
 
   // Every change of a cell, in the store and in the recovery journal, whose
   // record is written before this returns. Nothing in a read-only run.
@@ -100,6 +116,8 @@ class TMenuSession {
   // set all the same, and the journal is not tried again until the next
   // save).
   void EditCell(const TCellEdit& edit);
+  // Every change of a record, as EditCell for a cell.
+  void EditRecord(const TRecordEdit& edit);
   // Flushes the journal's records to the disk; called a moment after edits.
   void SyncJournal();
 
@@ -156,9 +174,14 @@ class TMenuSession {
   // The steps, done, as one step of the history.
   void Push(std::vector<TCellHistory::TStep> steps);
   // The slots of each step's cell get its values (After, or Before when
-  // undone); every slot is set also after an error, the first of which is
-  // raised at the end.
-  void Apply(const std::vector<TCellHistory::TStep>& steps, bool undone);
+  // undone), and a record edit's step makes its edit; every slot is set
+  // also after an error, the first of which is raised at the end. An undo
+  // or a redo shows what it changes.
+  void Apply(const std::vector<TCellHistory::TStep>& steps, bool undone, bool show);
+  // The edit written to the journal, which begins from the counts of the
+  // store before the edit when it is not open yet.
+  template <class TEdit>
+  void Journal(const TEdit& edit, int pageCount, int buttonCount);
   TCellHistory::TValues SlotsOf(int page, int variant, int cell) const;
 
   TCommButtonMenu** FStoreName = nullptr;

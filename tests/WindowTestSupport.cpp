@@ -192,6 +192,17 @@ void TWindowTest::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(FrmMain->windowHandle(), key, modifiers);
 }
 
+void TWindowTest::Type(const QString& text) {
+  QWindow* window = QGuiApplication::focusWindow();
+  QVERIFY(window);
+  for (const char32_t c : text.toUcs4()) {
+    const QString character = QString::fromUcs4(&c, 1);
+    const QString upper = character.toUpper();
+    const Qt::Key key = c < 0x80 && upper.size() == 1 ? Qt::Key(upper[0].unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, window, key, character, Qt::NoModifier);
+  }
+}
+
 fs::path TWindowTest::Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }
 
 void TWindowTest::StartPlacing() {

@@ -132,6 +132,9 @@ class TWindowTest : public QObject {
   // A key sequence, and a key, pressed in the window.
   static void Keys(const QKeySequence& keys);
   static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+  // Text typed into the window that has the focus (the main window or a
+  // box), a key for each character, any character.
+  static void Type(const QString& text);
 
   fs::path MenuFile() const { return Dir() / "interface" / "CommButtons.dat"; }
   fs::path Journal() const;

@@ -323,6 +323,10 @@ class Executable : public ::testing::Test {
     const auto journal = fs::exists(Journal()) ? ReadMenuJournal(test::ReadFile(Journal())) : std::nullopt;
     return journal ? journal->Edits : std::vector<TCellEdit>{};
   }
+  std::vector<TJournalRecordEdit> JournalledRecords() const {
+    const auto journal = fs::exists(Journal()) ? ReadMenuJournal(test::ReadFile(Journal())) : std::nullopt;
+    return journal ? journal->Records : std::vector<TJournalRecordEdit>{};
+  }
 
   // Edits as a user makes them in the window of the editor pid: the page
   // "Human" chosen by typing its name into the page list, then a release of
@@ -1235,6 +1239,67 @@ TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
   EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(DefaultMenu(), edits));
+  EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// SIGKILL after a button renamed, its icon changed and a copy of it made,
+// all by keys and clicks on the "Buttons" tab; the next start offers them
+// back, Restore being the default, and they reach the file at its save.
+TEST_F(Executable, RecordEditsOfAKilledRunAreRestoredAtTheNextStart) {
+  XServer x;
+  pid_t pid = Start({.display = x.Display()});
+  ASSERT_GT(pid, 0);
+  const std::string window = x.WindowOf(pid);
+  ASSERT_FALSE(window.empty());
+  // Each action is awaited in the journal, which holds its record edit
+  // before the editor takes the next event.
+  const auto act = [&](const std::string& xdo) {
+    const std::size_t before = JournalledRecords().size();
+    x.XDo(xdo);
+    for (const auto until = Clock::now() + HangBound; JournalledRecords().size() == before;) {
+      ASSERT_LT(Clock::now(), until) << "the journal holds " << before << " record edits after " << xdo;
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  // The "Buttons" tab (Ctrl+Tab from the page list), line 5 chosen by
+  // typing its number into the button list, the name field next in the Tab
+  // order: a new name at Enter; two fields on, the icon picker, the next
+  // picture; then the line's menu, the Menu key, and its "New button".
+  // ("type" takes every argument after it as text: the rest follows apart.)
+  const std::string lines = "mousemove --window " + window + " 60 55 click 1";
+  x.XDo(lines + " windowfocus --sync " + window + " key ctrl+Tab");
+  x.XDo(lines + " type 5");
+  x.XDo("key Tab ctrl+a");
+  x.XDo("type Renamed");
+  ASSERT_NO_FATAL_FAILURE(act("key Return"));
+  ASSERT_NO_FATAL_FAILURE(act("key Tab Tab Down"));
+  x.XDo(lines + " type 5");
+  ASSERT_NO_FATAL_FAILURE(act("key Menu n"));
+  const std::vector<TJournalRecordEdit> records = JournalledRecords();
+  ASSERT_EQ(records.size(), 3u);
+  kill(pid, SIGKILL);
+  Wait(pid);
+  ASSERT_FALSE(fs::exists(MenuFile()));
+
+  TCommButtonMenu expected;
+  std::istringstream in(DefaultMenu());
+  expected.LoadFromStream(in);
+  TCommButton button = expected.Buttons(5);
+  button.Name.Assign("Renamed");
+  ++button.ImageIndex;
+  expected.Buttons(5) = button;
+  expected.Append(button);
+  for (const TJournalRecordEdit& record : records) EXPECT_EQ(record.Edit.Kind, TRecordEdit::TKind::Button);
+  EXPECT_EQ(records.back().Edit, TRecordEdit::Append(test::ZeroMenu(0, expected.ButtonCount() - 1), button));
+
+  pid = Start({.display = x.Display()});
+  ASSERT_GT(pid, 0);
+  ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, pid));
+  ASSERT_FALSE(x.WindowOf(pid, "^[ *] Tavrin").empty());
+  const int status = Terminate(pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+  EXPECT_EQ(test::ReadFile(MenuFile()), test::Save(expected));
   EXPECT_FALSE(fs::exists(Journal()));
 }
 

@@ -38,6 +38,23 @@ std::string JournalWithSave(std::size_t before) {
   return bytes;
 }
 
+// One edit of each kind of record: a page and a button set, appended, and
+// the last one removed again.
+std::vector<TRecordEdit> RecordEdits() {
+  TCommPage page{};
+  page.Id = 70;
+  page.Name.Assign("Added");
+  page.Cells[3][8][1] = 240;
+  TCommButton button{};
+  button.Name.Assign("Renamed");
+  button.ImageIndex = 12;
+  const TCommButtonMenu menu = test::ZeroMenu(68, 239);
+  std::vector<TRecordEdit> edits = {TRecordEdit::Set(5, page), TRecordEdit::Set(238, button),
+                                    TRecordEdit::Append(menu, page), TRecordEdit::Append(menu, button)};
+  for (const TRecordEdit& appended : {edits[2], edits[3]}) edits.push_back(appended.UndoIn(menu));
+  return edits;
+}
+
 }  // namespace
 
 TEST(MenuJournal, WritesAndReadsBack) {
@@ -57,7 +74,7 @@ TEST(MenuJournal, WritesAndReadsBack) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Header, Header);
   EXPECT_EQ(read->Edits, Edits);
-  EXPECT_EQ(read->Saves, (std::vector<TJournalSave>{{Edits.size(), SavedFile}}));
+  EXPECT_EQ(read->Saves, (std::vector<TJournalSave>{{Edits.size(), SavedFile, 0}}));
   EXPECT_EQ(read->ValidBytes, bytes.size());
 
   // Going on after a torn record cuts it off first.
@@ -67,6 +84,79 @@ TEST(MenuJournal, WritesAndReadsBack) {
     journal.Append(Edits[0]);
   }
   EXPECT_EQ(test::ReadFile(path), bytes + JournalRecordBytes(Edits[0]));
+}
+
+// Record edits among the cell edits and a save's mark: each written in one
+// record (16 bytes to remove one, the record's size and 12 more to carry
+// one), and read back in its place with the whole record it carries.
+TEST(MenuJournal, RecordEditsReadBackInTheirPlaces) {
+  const std::vector<TRecordEdit> records = RecordEdits();
+  test::TempDir state;
+  const fs::path path = state / "journal";
+  {
+    TMenuJournal journal(path, Header);
+    journal.Append(records[0]);
+    journal.Append(Edits[0]);
+    journal.Append(records[1]);
+    journal.Append(records[2]);
+    EXPECT_TRUE(journal.MarkSaved(SavedFile));
+    journal.Append(records[3]);
+    journal.Append(Edits[1]);
+    journal.Append(records[4]);
+    journal.Append(records[5]);
+  }
+  const std::string bytes = test::ReadFile(path);
+  const std::size_t sizes[] = {211, 129, 211, 129, 16, 16};
+  std::size_t expected = JournalHeaderBytes(Header).size() + 2 * 16 + 32;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(JournalRecordBytes(records[i]).size(), sizes[i]) << i;
+    expected += sizes[i];
+  }
+  EXPECT_EQ(bytes.size(), expected);
+  const auto read = ReadMenuJournal(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Edits, (std::vector<TCellEdit>{Edits[0], Edits[1]}));
+  EXPECT_EQ(read->Records,
+            (std::vector<TJournalRecordEdit>{
+                {0, records[0]}, {1, records[1]}, {1, records[2]}, {1, records[3]}, {2, records[4]}, {2, records[5]}}));
+  EXPECT_EQ(read->Saves, (std::vector<TJournalSave>{{1, SavedFile, 3}}));
+  EXPECT_EQ(read->ValidBytes, bytes.size());
+}
+
+// A record edit cut short or damaged ends the journal before it, as a cell
+// edit's does: its kind, its position, the record it carries, the bytes
+// that must be zero.
+TEST(MenuJournal, DamagedRecordEditsEndTheJournal) {
+  const std::vector<TRecordEdit> records = RecordEdits();
+  const std::string header = JournalHeaderBytes(Header) + JournalRecordBytes(Edits[0]);
+  const std::string page = JournalRecordBytes(records[0]), removal = JournalRecordBytes(records[4]);
+  const auto changed = [](std::string bytes, std::size_t at, char value) {
+    bytes[at] = value;
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string record;
+    bool read;
+  } cases[] = {
+      {"whole", page, true},
+      {"cut in its record", page.substr(0, 100), false},
+      {"cut before its check", page.substr(0, page.size() - 1), false},
+      {"a byte of its record changed", changed(page, 60, '\x55'), false},
+      {"another position", changed(page, 0, 6), false},
+      {"a set page read as a set button", changed(page, 7, 3), false},
+      {"a reserved byte set", changed(page, 5, 1), false},
+      {"a removal", removal, true},
+      {"a removal with a byte after its kind set", changed(removal, 9, 1), false},
+      {"a kind past the known ones", changed(removal, 7, 8), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto read = ReadMenuJournal(header + c.record + JournalRecordBytes(Edits[1]));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Records.size(), c.read ? 1u : 0u);
+    EXPECT_EQ(read->Edits.size(), c.read ? 2u : 1u);
+  }
 }
 
 // Journals cut or damaged anywhere: a damaged header is no journal; a
@@ -112,7 +202,7 @@ TEST(MenuJournal, DamagedJournalsGiveTheirCompleteRecords) {
     EXPECT_TRUE(std::equal(read->Edits.begin(), read->Edits.end(), Edits.begin()));
     ASSERT_EQ(read->Saves.size(), static_cast<std::size_t>(c.saves));
     if (c.saves) {
-      EXPECT_EQ(read->Saves[0], (TJournalSave{1, SavedFile}));
+      EXPECT_EQ(read->Saves[0], (TJournalSave{1, SavedFile, 0}));
     }
     EXPECT_EQ(read->ValidBytes, header + 16 * read->Edits.size() + 32 * read->Saves.size());
   }

@@ -1035,3 +1035,218 @@ TEST_F(MenuLifetime, StampFirstThenTheBytesAtTheSave) {
     EXPECT_EQ(answers.ChangeAsked, sameBytes ? 0 : 1);
   }
 }
+
+namespace {
+
+TCommPage NamedPage(std::uint16_t id, const char* name) {
+  TCommPage page{};
+  page.Id = id;
+  page.Name.Assign(name);
+  return page;
+}
+
+}  // namespace
+
+// Record edits are steps like cell assignments, among them: each journalled
+// in its place (the journal's header keeps the counts it began from), each
+// told as it is made, undone and redone whole in order (an append's undo
+// takes the record away again), and saved. An edit that changes nothing
+// makes no step; one outside the store is refused and makes none.
+TEST_F(MenuLifetime, RecordEditsAreStepsAmongTheCells) {
+  test::WriteFile(MenuFile(), Header(3, 5) + Noise(3 * 199 + 5 * 117, 17));
+  Start();
+  std::vector<TRecordEdit> told;
+  std::vector<TRecordEdit> undos;
+  session_.RecordChanged = [&](const TRecordEdit& edit, const TRecordEdit& undo) {
+    told.push_back(edit);
+    undos.push_back(undo);
+  };
+  std::vector<int> shownPages, shownButtons;
+  session_.ShowPage = [&](int page) { shownPages.push_back(page); };
+  session_.ShowButton = [&](int button) { shownButtons.push_back(button); };
+
+  const TCommPage original = Menu()->Pages(1);
+  TCommPage renamed = original;
+  renamed.Name.Assign("Renamed");
+  renamed.Parent = 3;
+  const std::vector<TRecordEdit> records = {TRecordEdit::Set(1, renamed),
+                                            TRecordEdit::Append(*Menu(), Menu()->Buttons(2)),
+                                            TRecordEdit::Append(*Menu(), NamedPage(70, "Added"))};
+  const TCellEdit newButtonPlaced{0, 1, 4, 0, 6}, onNewPage{3, 2, 8, 1, 6};
+  std::vector<std::string> stores{Save(*Menu())};
+  session_.Assign(records[0]);
+  stores.push_back(Save(*Menu()));
+  session_.Assign(records[1]);
+  stores.push_back(Save(*Menu()));
+  session_.Assign(newButtonPlaced);
+  stores.push_back(Save(*Menu()));
+  session_.Assign(records[2]);
+  stores.push_back(Save(*Menu()));
+  session_.Assign(onNewPage);
+  stores.push_back(Save(*Menu()));
+  EXPECT_EQ(Menu()->PageCount(), 4);
+  EXPECT_EQ(Menu()->ButtonCount(), 6);
+  EXPECT_EQ(Menu()->Pages(1).Name.Text(), "Renamed");
+  EXPECT_EQ(+Menu()->Pages(3).Cells[2][8][1], 6);
+  EXPECT_EQ(told, records);
+  EXPECT_EQ(undos[0], TRecordEdit::Set(1, original));
+  EXPECT_TRUE(shownPages.empty() && shownButtons.empty());  // a new edit shows nothing
+
+  const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->Header.PageCount, 3);
+  EXPECT_EQ(journal->Header.ButtonCount, 5);
+  EXPECT_EQ(journal->Edits, (std::vector<TCellEdit>{newButtonPlaced, onNewPage}));
+  EXPECT_EQ(journal->Records, (std::vector<TJournalRecordEdit>{{0, records[0]}, {0, records[1]}, {1, records[2]}}));
+
+  // Unchanged, or outside the store: no step.
+  session_.Assign(TRecordEdit::Set(0, Menu()->Pages(0)));
+  EXPECT_THROW(session_.Assign(TRecordEdit::Set(4, renamed)), EMenuError);
+  TRecordEdit pastTheEnd = TRecordEdit::Append(*Menu(), renamed);
+  ++pastTheEnd.Record;
+  EXPECT_EQ(test::ErrorText([&] { session_.Assign(pastTheEnd); }), "Range check error");
+  EXPECT_EQ(told.size(), records.size());
+
+  told.clear();
+  undos.clear();
+  for (std::size_t step = stores.size() - 1; step > 0; --step) {
+    session_.Undo();
+    EXPECT_EQ(Save(*Menu()), stores[step - 1]) << "undone to " << step - 1;
+  }
+  EXPECT_FALSE(session_.Edited());
+  EXPECT_FALSE(fs::exists(Journal()));
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0].Action, TRecordEdit::TAction::RemoveLast);
+  EXPECT_EQ(told[0].Record, 3);
+  EXPECT_EQ(told[2], TRecordEdit::Set(1, original));
+  EXPECT_EQ(undos[2], records[0]);
+  EXPECT_EQ(shownPages, (std::vector<int>{3, 0, 1}));  // the cells' pages, the page set back
+  EXPECT_TRUE(shownButtons.empty());                   // the button taken away is not shown
+
+  for (std::size_t step = 1; step < stores.size(); ++step) {
+    session_.Redo();
+    EXPECT_EQ(Save(*Menu()), stores[step]) << "redone to " << step;
+  }
+  EXPECT_EQ(shownButtons, std::vector<int>{5});
+  EXPECT_EQ(Done().Kind, TSaveOutcome::TKind::Saved);
+  EXPECT_EQ(test::ReadFile(MenuFile()), stores.back());
+
+  NewRun();
+  const TFileLock other(MenuFile());
+  Start();
+  session_.Assign(TRecordEdit::Append(*Menu(), renamed));
+  EXPECT_EQ(Menu()->PageCount(), 4);
+  EXPECT_FALSE(fs::exists(Journal()));
+}
+
+// The record edits kept aside for the history go with their steps: after an
+// undone record edit gives way to a new one, undo and redo take the edits of
+// the steps that remain.
+TEST_F(MenuLifetime, UndoneRecordEditsGiveWayToNewOnes) {
+  test::WriteFile(MenuFile(), Header(2, 2) + Noise(2 * 199 + 2 * 117, 18));
+  Start();
+  const std::string start = Save(*Menu());
+  session_.Assign(TRecordEdit::Set(0, NamedPage(1, "First")));
+  const std::string first = Save(*Menu());
+  session_.Assign(TRecordEdit::Append(*Menu(), Menu()->Buttons(0)));
+  session_.Undo();
+  EXPECT_EQ(Save(*Menu()), first);
+  session_.Assign(TRecordEdit::Set(1, NamedPage(2, "Second")));
+  const std::string second = Save(*Menu());
+  session_.Undo();
+  EXPECT_EQ(Save(*Menu()), first);
+  session_.Undo();
+  EXPECT_EQ(Save(*Menu()), start);
+  session_.Redo();
+  session_.Redo();
+  EXPECT_EQ(Save(*Menu()), second);
+  EXPECT_FALSE(session_.CanRedo());
+}
+
+// A journal with record edits: each edit is replayed in its place, against
+// the counts that the appends and removals before it leave, and one that
+// does not fit them (a cell of a page taken away again, a page set past
+// the pages) is left out. A save marked after an append is found by the
+// counts that the append left.
+TEST_F(MenuLifetime, RecoveredRecordEditsReplayInOrder) {
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 19);
+  test::WriteFile(MenuFile(), file);
+  TCommButtonMenu expected;
+  {
+    std::istringstream in(file);
+    expected.LoadFromStream(in);
+  }
+  TRecordEdit removePage;
+  removePage.Action = TRecordEdit::TAction::RemoveLast;
+  removePage.Record = 3;
+  const TRecordEdit setPage = TRecordEdit::Set(1, NamedPage(5, "Set")),
+                    addPage = TRecordEdit::Append(expected, NamedPage(8, "Added")),
+                    pastThePages = TRecordEdit::Set(3, NamedPage(9, "Past"));
+  const TRecordEdit addButton = TRecordEdit::Append(expected, expected.Buttons(4));
+  const TCellEdit onAddedPage{3, 1, 4, 0, 6}, onRemovedPage{3, 0, 0, 0, 1}, onPage0{0, 3, 8, 1, 6};
+  std::string bytes = JournalHeaderBytes({MenuFile().string(), *FingerprintOfFile(MenuFile()), 3, 5});
+  for (const std::string& record :
+       {JournalRecordBytes(setPage), JournalRecordBytes(addPage), JournalRecordBytes(onAddedPage),
+        JournalRecordBytes(addButton), JournalRecordBytes(removePage), JournalRecordBytes(onRemovedPage),
+        JournalRecordBytes(pastThePages), JournalRecordBytes(onPage0)})
+    bytes += record;
+  test::WriteFile(Journal(), bytes);
+  Start();
+  const std::optional<TRecoveredEdits> found = session_.FindRecoveredEdits();
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->SameFile);
+  EXPECT_EQ(found->Edits, (std::vector<TCellEdit>{onAddedPage, onPage0}));
+  EXPECT_EQ(found->Records,
+            (std::vector<TJournalRecordEdit>{{0, setPage}, {0, addPage}, {1, addButton}, {1, removePage}}));
+  session_.RestoreEdits(*found);
+  for (const TRecordEdit& edit : {setPage, addPage}) edit.ApplyTo(expected);
+  TCommButtonMenu::SetCell(expected.Pages(3), 1, 4, 0, 6);
+  addButton.ApplyTo(expected);
+  expected.RemoveLastPage();
+  TCommButtonMenu::SetCell(expected.Pages(0), 3, 8, 1, 6);
+  EXPECT_EQ(Save(*Menu()), Save(expected));
+  EXPECT_EQ(Done().Kind, TSaveOutcome::TKind::Saved);
+  EXPECT_EQ(test::ReadFile(MenuFile()), Save(expected));
+
+  // The file that a save marked after an append wrote is on disk: the edit
+  // after the mark is offered alone.
+  NewRun();
+  const int pages = expected.PageCount(), buttons = expected.ButtonCount();
+  bytes = JournalHeaderBytes({MenuFile().string(), {}, pages - 1, buttons}) +
+          JournalRecordBytes(TRecordEdit::Append(test::ZeroMenu(pages - 1, buttons), NamedPage(9, "Marked"))) +
+          JournalSaveBytes(*FingerprintOfFile(MenuFile())) + JournalRecordBytes(onPage0);
+  test::WriteFile(Journal(), bytes);
+  Start();
+  const std::optional<TRecoveredEdits> marked = session_.FindRecoveredEdits();
+  ASSERT_TRUE(marked);
+  EXPECT_TRUE(marked->SameFile);
+  EXPECT_EQ(marked->Edits, std::vector<TCellEdit>{onPage0});
+  EXPECT_TRUE(marked->Records.empty());
+}
+
+// The records of a journal as the editor wrote them before record edits
+// existed, their bytes kept as they were: two cell edits, a save's mark of
+// a file that is not on disk, a cell edit. They are offered and restored as
+// they always were.
+TEST_F(MenuLifetime, JournalOfEarlierVersionsStillRestores) {
+  const std::string earlier(
+      "\x01\x00\x00\x00\x01\x04\x00\x00\x0a\x00\x00\x00\xe9\x4e\x28\xb7"
+      "\x02\x00\x00\x00\x03\x08\x01\x00\x03\x00\x00\x00\x3f\x6d\x67\xf3"
+      "\x00\x00\x00\x00\x00\x00\x00\x01\xd2\x04\x00\x00\x00\x00\x00\x00"
+      "\x01\xef\xcd\xab\x01\x00\x00\x00\x00\x00\x00\x00\xb6\x46\xb1\x8a"
+      "\x00\x00\x00\x00\x02\x00\x01\x00\x05\x00\x00\x00\x85\xe2\x72\xc5",
+      80);
+  const std::string file = Header(3, 5) + Noise(3 * 199 + 5 * 117, 20);
+  test::WriteFile(MenuFile(), file);
+  test::WriteFile(Journal(), JournalHeaderBytes({MenuFile().string(), *FingerprintOfFile(MenuFile()), 3, 5}) + earlier);
+  Start();
+  const std::optional<TRecoveredEdits> found = session_.FindRecoveredEdits();
+  ASSERT_TRUE(found);
+  EXPECT_TRUE(found->SameFile);
+  EXPECT_EQ(found->Edits, (std::vector<TCellEdit>{{1, 1, 4, 0, 10}, {2, 3, 8, 1, 3}, {0, 2, 0, 1, 5}}));
+  EXPECT_TRUE(found->Records.empty());
+  session_.RestoreEdits(*found);
+  EXPECT_EQ(+Menu()->Pages(1).Cells[1][4][0], 10);
+  EXPECT_EQ(+Menu()->Pages(2).Cells[3][8][1], 3);
+  EXPECT_EQ(+Menu()->Pages(0).Cells[2][0][1], 5);
+}

@@ -59,6 +59,21 @@ std::string SoundMenu() {
          Bytes(&build, 117);
 }
 
+// The sound menu with records added as the editor adds them: a new page,
+// a copy of a button renamed, which the new page shows.
+std::string MenuWithAddedRecords() {
+  TCommButtonMenu menu;
+  std::istringstream in(SoundMenu());
+  menu.LoadFromStream(in);
+  TCommPage page = menu.NewPage("New page");
+  page.Parent = 2;
+  page.Cells[3][8][1] = 4;
+  TCommButton copy = menu.Buttons(1);
+  copy.Name.Assign("Stop \xC9lite");
+  for (const TRecordEdit& edit : {TRecordEdit::Append(menu, page), TRecordEdit::Append(menu, copy)}) edit.ApplyTo(menu);
+  return test::Save(menu);
+}
+
 class MenuTool : public ::testing::Test {
  protected:
   // The user's state folder, where the editor's second lock lies.
@@ -134,6 +149,7 @@ TEST_F(MenuTool, DumpThenApplyGivesTheFileBackByteForByte) {
       {"empty", Header(0, 0), Header(0, 0)},
       {"noise", Header(30, 70) + Noise(30 * 199 + 70 * 117, 7), Header(30, 70) + Noise(30 * 199 + 70 * 117, 7)},
       {"trailing bytes", SoundMenu() + "tail", SoundMenu()},
+      {"records added", MenuWithAddedRecords(), MenuWithAddedRecords()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -319,8 +319,9 @@ class TestWindowEditing : public test::TWindowTest {
   }
 
   // The page list has the focus at start, so the arrow keys choose pages at
-  // once; Tab goes from list to list, to the previews and to the tabs, never
-  // to a control that does nothing.
+  // once; Tab goes from list to list, to the previews, to the fields of
+  // the "Buttons" tab that edit and to the tabs, never to a control that
+  // does nothing.
   void keyboardGoesWhereSomethingHappens() {
     MakeGame();
     Start();
@@ -332,7 +333,8 @@ class TestWindowEditing : public test::TWindowTest {
 
     const QList<QWidget*> working = {
         FrmMain->PageList,          FrmMain->ButtonListView,  FrmMain->ButtonList,      FrmMain->PageControl1->tabBar(),
-        FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus};
+        FrmMain->PageButtonsNature, FrmMain->PageButtonsAmer, FrmMain->PageButtonsArab, FrmMain->PageButtonsRus,
+        FrmMain->ButtonName,        FrmMain->ButtonIcon,      FrmMain->Label4,          FrmMain->Label8};
     for (QWidget* tab : {FrmMain->TabSheet1, FrmMain->TabSheet2}) {
       FrmMain->PageControl1->setCurrentWidget(tab);
       QSet<QWidget*> reached;
@@ -341,7 +343,8 @@ class TestWindowEditing : public test::TWindowTest {
         reached.insert(QApplication::focusWidget());
       }
       for (QWidget* widget : reached) QVERIFY2(working.contains(widget), qPrintable(widget->objectName()));
-      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? FrmMain->ButtonListView : FrmMain->ButtonList));
+      QVERIFY(reached.contains(tab == FrmMain->TabSheet1 ? static_cast<QWidget*>(FrmMain->ButtonListView)
+                                                         : FrmMain->Label8));
     }
   }
 

@@ -131,7 +131,8 @@ class TestWindowPanels : public test::TWindowTest {
   }
 
   // The menus of the lists open from the keyboard at their current entry
-  // (the pointer on no preview); the page's asks what opens the page: the
+  // (the pointer on no preview), the page's with the page's edits after its
+  // questions; the page's asks what opens the page: the
   // buttons that open it, then the pages whose parent it is. A line of a
   // page shows the page, one of a button chooses its thumbnail.
   void listMenusFromTheKeyboard_data() {
@@ -162,9 +163,13 @@ class TestWindowPanels : public test::TWindowTest {
     Key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QMenu* menu = OpenedMenu();
     QVERIFY(menu);
-    const QStringList entries =
-        pages ? QStringList{QStringLiteral("What opens Human?"), QStringLiteral("Restore the default page")}
-              : QStringList{QStringLiteral("Where is Crawl used?")};
+    const QStringList entries = pages ? QStringList{QStringLiteral("What opens Human?"),
+                                                    QStringLiteral("Restore the default page"),
+                                                    QString(),
+                                                    QStringLiteral("&Rename\u2026"),
+                                                    QStringLiteral("Set the &parent\u2026"),
+                                                    QStringLiteral("&New page")}
+                                      : QStringList{QStringLiteral("Where is Crawl used?")};
     QCOMPARE(Entries(menu), entries);
     ChooseFirstEntry();
     TSidePanel* panel = FrmMain->UsesPanel;

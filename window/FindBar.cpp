@@ -21,7 +21,7 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent), FText(new QLineEdit(this)
   FText->installEventFilter(this);
   connect(FText, &QLineEdit::textChanged, this, Application()->Handler(this, &TFindBar::Search));
   FSlices.setInterval(0);
-  connect(&FSlices, &QTimer::timeout, this, [this] { Application()->Guarded([this] { ScanSlice(false); }); });
+  connect(&FSlices, &QTimer::timeout, this, [this] { Application()->Guarded([this] { ScanSlice(FFind.Current()); }); });
 }
 
 void TFindBar::SetMenu(const TCommButtonMenu* store) {
@@ -41,13 +41,20 @@ void TFindBar::Search() {
   FSlices.stop();
   if (!FStore) return;
   FFind.Start(*FStore, FText->text());
-  // A search by number, or over a small menu, is done here and now.
-  ScanSlice(true);
+  // A search by number, or over a small menu, is done here and now; its
+  // first hit is new, also when it is the last search's.
+  ScanSlice(std::nullopt);
 }
 
-void TFindBar::ScanSlice(bool first) {
-  // The first slice's hit is new, also when it is the last search's.
-  const std::optional<TMenuFind::THit> before = first ? std::nullopt : FFind.Current();
+void TFindBar::Refresh() {
+  if (!FStore || FText->text().isEmpty()) return;
+  const std::optional<TMenuFind::THit> before = FFind.Current();
+  FSlices.stop();
+  FFind.Start(*FStore, FText->text());
+  ScanSlice(before);
+}
+
+void TFindBar::ScanSlice(std::optional<TMenuFind::THit> before) {
   if (FFind.Scan(TMenuFind::SliceRecords))
     FSlices.stop();
   else

@@ -28,6 +28,10 @@ class TFindBar : public QWidget {
   void FocusText();
   // Steps to the next hit or the previous one.
   void Step(bool forward);
+  // The search of the text made again, after a name changed or records
+  // were added or taken away: the window is told of a hit when it is
+  // another than the one chosen before.
+  void Refresh();
 
   QLineEdit* Text() const { return FText; }
   QLabel* Status() const { return FStatus; }
@@ -43,9 +47,9 @@ class TFindBar : public QWidget {
 
  private:
   void Search();
-  // One slice of the search, the first one or another, and what it changed
-  // reported.
-  void ScanSlice(bool first);
+  // One slice of the search, and what it changed reported: a hit chosen
+  // other than the one before.
+  void ScanSlice(std::optional<TMenuFind::THit> before);
   // The status shown, and the hit chosen when it is another than before,
   // or after a step.
   void Report(std::optional<TMenuFind::THit> before, bool stepped);

@@ -2,20 +2,24 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "AnsiText.h"
@@ -69,6 +73,20 @@ QPoint CurrentEntryCentre(QAbstractItemView* list) {
   return list->visualRect(list->currentIndex()).center();
 }
 
+// The name a new page gets.
+constexpr char NewPageName[] = "New page";
+
+// Whether two records of a page have the same cells.
+bool SameCells(const TCommPage& a, const TCommPage& b) { return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0; }
+
+// Whether a slot of the page's variant holds the button (number).
+bool Holds(const TCommPage& page, int variant, int button) {
+  for (int cell = 0; cell < CellCount; ++cell)
+    for (int slot = 0; slot < SlotCount; ++slot)
+      if (page.Cells[variant][cell][slot] == button) return true;
+  return false;
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -79,7 +97,8 @@ TFrmMain::TFrmMain(QWidget* parent)
       FThumbnails(new TMenuListModel(TMenuListModel::TKind::Thumbnails, this)),
       FJournalSync(new QTimer(this)),
       FUsesLines(new TUsesModel(this)),
-      FProblemLines(new TProblemListModel(this)) {
+      FProblemLines(new TProblemListModel(this)),
+      FPageChoices(new TMenuListModel(TMenuListModel::TKind::PageChoices, this)) {
   setupUi(this);
   FListHeight = PageList->height();
   FindBar = new TFindBar(TabSheet1);
@@ -93,6 +112,8 @@ TFrmMain::TFrmMain(QWidget* parent)
   connect(FJournalSync, &QTimer::timeout, this, [] { MenuSession.SyncJournal(); });
   MenuSession.CellChanged = [this](const TCellEdit& edit) { CellChanged(edit); };
   MenuSession.ShowPage = [this](int page) { ShowPage(page); };
+  MenuSession.RecordChanged = [this](const TRecordEdit& edit, const TRecordEdit& undo) { RecordChanged(edit, undo); };
+  MenuSession.ShowButton = [this](int button) { ShowButton(button); };
   CreatePanels();
   DecorateControls();
   ConnectHandlers();
@@ -102,6 +123,10 @@ TFrmMain::TFrmMain(QWidget* parent)
 TFrmMain::~TFrmMain() {
   MenuSession.CellChanged = nullptr;
   MenuSession.ShowPage = nullptr;
+  MenuSession.RecordChanged = nullptr;
+  MenuSession.ShowButton = nullptr;
+  // The field that loses the focus as the window goes keeps nothing.
+  disconnect(ButtonName, nullptr, this, nullptr);
 }
 
 void TFrmMain::DecorateControls() {
@@ -159,6 +184,7 @@ void TFrmMain::DecorateControls() {
         ButtonListViewItemImageDraw(item, canvas, rect);
       }));
   ButtonListView->SetGridSize(TButtonThumbnailDelegate::CellSize);
+  CreateFieldEditors();
   TabSheet1->installEventFilter(this);
   TabSheet2->installEventFilter(this);
   for (TPreviewLabel* preview : {PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus})
@@ -183,11 +209,72 @@ void TFrmMain::ConnectHandlers() {
   auto* cursor = new TCellCursor({PageButtonsNature, PageButtonsAmer, PageButtonsArab, PageButtonsRus}, this);
   connect(cursor, &TCellCursor::Chosen, this, app.Handler(this, &TFrmMain::PageButtonsNatureCellChosen));
   for (QAbstractItemView* list :
-       {static_cast<QAbstractItemView*>(ButtonListView), static_cast<QAbstractItemView*>(PageList)})
+       {static_cast<QAbstractItemView*>(ButtonListView), static_cast<QAbstractItemView*>(PageList),
+        static_cast<QAbstractItemView*>(ButtonList)})
     list->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ButtonListView, &QWidget::customContextMenuRequested, this,
           app.Handler(this, &TFrmMain::ButtonListViewContextPopup));
   connect(PageList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::PageListContextPopup));
+  connect(ButtonList, &QWidget::customContextMenuRequested, this, app.Handler(this, &TFrmMain::ButtonListContextPopup));
+  connect(ButtonName, &QLineEdit::editingFinished, this, app.Handler(this, &TFrmMain::ButtonNameExit));
+  connect(ButtonName, &QLineEdit::textEdited, FNameRefusal, &QLabel::hide);
+  connect(ButtonIcon, &QComboBox::activated, this, app.Handler(this, &TFrmMain::ButtonIconChange));
+}
+
+void TFrmMain::CreateFieldEditors() {
+  // Each editor takes its label's place while editing: a sibling of it,
+  // wide enough for its values.
+  FTechReqEditor = new QSpinBox(TabSheet2);
+  FTechReqEditor->setRange(0, 65535);
+  FTechReqEditor->resize(80, ButtonName->height());
+  FNextPageEditor = new QComboBox(TabSheet2);
+  // A million pages are listed without measuring each.
+  FNextPageEditor->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (auto* list = qobject_cast<QListView*>(FNextPageEditor->view())) list->setUniformItemSizes(true);
+  FNextPageEditor->setModel(FPageChoices);
+  FNextPageEditor->resize(ComboBox1->width(), ComboBox1->height());
+  Label4->SetEditor(
+      FTechReqEditor,
+      [this] {
+        if (!CanEdit() || FShownButton < 0) return false;
+        FTechReqEditor->setValue(CommButtonMenu->Buttons(FShownButton).TechReq);
+        return true;
+      },
+      [this] {
+        Application()->Guarded([this] {
+          if (!CanEdit() || FShownButton < 0) return;
+          FTechReqEditor->interpretText();
+          TCommButton b = CommButtonMenu->Buttons(FShownButton);
+          b.TechReq = static_cast<std::uint16_t>(FTechReqEditor->value());
+          MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+        });
+      });
+  Label8->SetEditor(
+      FNextPageEditor,
+      [this] {
+        if (!CanEdit() || FShownButton < 0) return false;
+        const int next = CommButtonMenu->Buttons(FShownButton).NextPage;
+        FNextPageEditor->setCurrentIndex(next < FNextPageEditor->count() ? next : -1);
+        return true;
+      },
+      [this] {
+        Application()->Guarded([this] {
+          if (!CanEdit() || FShownButton < 0 || FNextPageEditor->currentIndex() < 0) return;
+          TCommButton b = CommButtonMenu->Buttons(FShownButton);
+          b.NextPage = static_cast<std::uint16_t>(FNextPageEditor->currentIndex());
+          MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+        });
+      });
+
+  // Under the name field, over what lies there, while it shows.
+  FNameRefusal = new QLabel(TabSheet2);
+  FNameRefusal->setObjectName(QStringLiteral("ButtonNameRefusal"));
+  FNameRefusal->setFrameShape(QFrame::Box);
+  FNameRefusal->setAutoFillBackground(true);
+  FNameRefusal->setBackgroundRole(QPalette::ToolTipBase);
+  FNameRefusal->setForegroundRole(QPalette::ToolTipText);
+  FNameRefusal->move(ButtonName->x(), ButtonName->geometry().bottom() + 1);
+  FNameRefusal->hide();
 }
 
 void TFrmMain::CreateActions() {
@@ -231,6 +318,19 @@ void TFrmMain::CreateActions() {
   connect(FWhatOpensAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::ActionWhatOpensExecute));
   FRestorePageAction = FPageMenu->addAction(QStringLiteral("Restore the default page"));
   connect(FRestorePageAction, &QAction::triggered, this, Application()->Handler(this, &TFrmMain::RestorePage));
+
+  // The edits of a page and the new records.
+  const auto entry = [this](QMenu* menu, const char* text, auto&& handler) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    connect(action, &QAction::triggered, this, [handler] { Application()->Guarded(handler); });
+    return action;
+  };
+  FPageEditSeparator = FPageMenu->addSeparator();
+  FPageEditActions[0] = entry(FPageMenu, "&Rename\u2026", [this] { EditPage(TPageDialog::TField::Name); });
+  FPageEditActions[1] = entry(FPageMenu, "Set the &parent\u2026", [this] { EditPage(TPageDialog::TField::Parent); });
+  FPageEditActions[2] = entry(FPageMenu, "&New page", [this] { NewPage(); });
+  FButtonLineMenu = new QMenu(this);
+  entry(FButtonLineMenu, "&New button, a copy of this one", [this] { NewButton(); });
 }
 
 void TFrmMain::CreatePanels() {
@@ -324,13 +424,16 @@ void TFrmMain::OpenPanel(TSidePanel* panel) {
 }
 
 void TFrmMain::FitLabels() {
-  for (QLabel* label : {Label1, Label2, Label4, Label5, Label6, Label7, Label8}) label->adjustSize();
+  for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label4, Label5, Label6, Label7, Label8})
+    label->adjustSize();
 }
 
 void TFrmMain::ClearView() {
+  ShowButtonDetails(-1);
+  FNameRefusal->hide();
   FindBar->SetMenu(nullptr);
   if (!FindBar->isHidden()) FindBarCloseAsked();
-  for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails}) model->Clear();
+  for (TMenuListModel* model : {FPageLines, FButtonLines, FThumbnails, FPageChoices}) model->Clear();
   for (TSidePanel* panel : {UsesPanel, ProblemsPanel}) panel->Close();
   FUsesLines->Clear();
   FProblemLines->Clear();
@@ -345,6 +448,7 @@ void TFrmMain::ClearView() {
   ButtonName->clear();
   FitLabels();
   UpdateCaption();
+  OfferEdits();
 }
 
 void TFrmMain::SetCaption(QLabel* label, const QString& text) {
@@ -357,7 +461,10 @@ void TFrmMain::FormCreate(const std::filesystem::path& appDir) {
   // Set now, and again however the start-up ends: a run that can save
   // nothing says so.
   UpdateCaption();
-  const auto caption = qScopeGuard([this] { UpdateCaption(); });
+  const auto caption = qScopeGuard([this] {
+    UpdateCaption();
+    OfferEdits();
+  });
   AppDir = appDir;
   SessionEnded = false;
   FDifferences = std::make_unique<TMenuDifferences>(TGameFolder(AppDir).LayoutList());
@@ -377,6 +484,18 @@ void TFrmMain::UpdateCaption() {
   setWindowTitle(readOnly ? QStringLiteral("[*] (read-only) Tavrin v" TAVRIN_VERSION)
                           : QStringLiteral("[*] Tavrin v" TAVRIN_VERSION));
   setWindowModified(MenuSession.Edited());
+}
+
+bool TFrmMain::CanEdit() const { return CommButtonMenu && !MenuSession.ReadOnly() && !FSaving && !SessionEnded; }
+
+void TFrmMain::OfferEdits() {
+  const bool editable = CommButtonMenu && !MenuSession.ReadOnly();
+  ButtonName->setReadOnly(!editable);
+  ButtonIcon->setEnabled(editable);
+  // Tab reaches the fields that edit, and no other.
+  for (QWidget* field : {static_cast<QWidget*>(ButtonName), static_cast<QWidget*>(ButtonIcon)})
+    field->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+  for (TFieldLabel* label : {Label4, Label8}) label->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TFrmMain::CheckMenuFile() {
@@ -411,7 +530,10 @@ void TFrmMain::FillButtonLists() {
   ButtonListView->setCurrentIndex(FThumbnails->index(0));  // "None"
 }
 
-void TFrmMain::FillPageList() { FPageLines->Fill(*CommButtonMenu); }
+void TFrmMain::FillPageList() {
+  FPageLines->Fill(*CommButtonMenu);
+  FPageChoices->Fill(*CommButtonMenu);
+}
 
 int TFrmMain::SelectedRow(const QAbstractItemView* list) {
   const QModelIndexList selected = list->selectionModel()->selectedIndexes();
@@ -536,7 +658,8 @@ void TFrmMain::ActionCellMenuExecute() {
       return PageButtonsNatureContextPopup(preview, TPreviewLabel::CellRect(preview->FocusCell()).center());
   // Or the menu of the list that has the focus, at its current entry.
   if (ButtonListView->hasFocus()) return ButtonListViewContextPopup(CurrentEntryCentre(ButtonListView));
-  if (PageList->hasFocus()) PageListContextPopup(CurrentEntryCentre(PageList));
+  if (PageList->hasFocus()) return PageListContextPopup(CurrentEntryCentre(PageList));
+  if (ButtonList->hasFocus()) ButtonListContextPopup(CurrentEntryCentre(ButtonList));
 }
 
 void TFrmMain::ButtonListViewContextPopup(QPoint At) {
@@ -551,14 +674,29 @@ void TFrmMain::ButtonListViewContextPopup(QPoint At) {
 
 void TFrmMain::PageListContextPopup(QPoint At) {
   const int page = PageList->indexAt(At).row();
-  if (page < 0) return;
+  // Below the lines only a new page is offered, where the menu takes edits.
+  const bool editable = CanEdit();
+  if (page < 0 && !editable) return;
   FMenuPage = page;
-  const QString name = AnsiToQString(CommButtonMenu->Pages(page).Name.Text());
-  FWhatOpensAction->setText(
-      QStringLiteral("What opens %1?").arg(EntryText(name.isEmpty() ? QStringLiteral("page %1").arg(page + 1) : name)));
-  FRestorePageAction->setEnabled(!FSaving && !MenuSession.ReadOnly() && FDifferences->HasDefault() &&
-                                 FDifferences->Page(*CommButtonMenu, page).Count() > 0);
+  if (page >= 0) {
+    const QString name = AnsiToQString(CommButtonMenu->Pages(page).Name.Text());
+    FWhatOpensAction->setText(QStringLiteral("What opens %1?")
+                                  .arg(EntryText(name.isEmpty() ? QStringLiteral("page %1").arg(page + 1) : name)));
+    FRestorePageAction->setEnabled(editable && FDifferences->HasDefault() &&
+                                   FDifferences->Page(*CommButtonMenu, page).Count() > 0);
+  }
+  for (QAction* action : {FWhatOpensAction, FRestorePageAction, FPageEditActions[0], FPageEditActions[1]})
+    action->setVisible(page >= 0);
+  for (QAction* action : {FPageEditSeparator, FPageEditActions[0], FPageEditActions[1], FPageEditActions[2]})
+    action->setVisible(action->isVisible() && editable);
   FPageMenu->popup(PageList->viewport()->mapToGlobal(At));
+}
+
+void TFrmMain::ButtonListContextPopup(QPoint At) {
+  const int line = ButtonList->indexAt(At).row();
+  if (line < 0 || !CanEdit()) return;
+  FMenuButton = line + 1;
+  FButtonLineMenu->popup(ButtonList->viewport()->mapToGlobal(At));
 }
 
 void TFrmMain::ActionWhereUsedExecute() {
@@ -635,6 +773,28 @@ void TFrmMain::FindBarCloseAsked() {
   focus->setFocus(Qt::OtherFocusReason);
 }
 
+void TFrmMain::EditPage(TPageDialog::TField Field) {
+  const int page = FMenuPage;
+  if (!CanEdit() || page < 0 || page >= CommButtonMenu->PageCount()) return;
+  TPageDialog dialog(this, CommButtonMenu->Pages(page), page + 1, FPageChoices, Field);
+  // The store may have gone meanwhile (a signal ends the run).
+  if (dialog.exec() != QDialog::Accepted || !CanEdit() || page >= CommButtonMenu->PageCount()) return;
+  MenuSession.Assign(TRecordEdit::Set(page, dialog.Page()));
+}
+
+void TFrmMain::NewPage() {
+  if (!CanEdit()) return;
+  MenuSession.Assign(TRecordEdit::Append(*CommButtonMenu, CommButtonMenu->NewPage(NewPageName)));
+  ShowPage(CommButtonMenu->PageCount() - 1);
+}
+
+void TFrmMain::NewButton() {
+  const int button = FMenuButton - 1;
+  if (!CanEdit() || button < 0 || button >= CommButtonMenu->ButtonCount()) return;
+  MenuSession.Assign(TRecordEdit::Append(*CommButtonMenu, CommButtonMenu->Buttons(button)));
+  ShowButton(CommButtonMenu->ButtonCount() - 1);
+}
+
 void TFrmMain::ActionUndoExecute() {
   if (FSaving) return;
   const auto caption = qScopeGuard([this] { UpdateCaption(); });
@@ -664,6 +824,7 @@ TSaveOutcome TFrmMain::SaveWhileLive(TSaveChoices& questions, const std::functio
 
 void TFrmMain::ActionSaveExecute() {
   if (FSaving) return;
+  ButtonNameExit();  // a name typed and not yet kept
   {
     // The history's clean state and the caption follow what the save did.
     const auto follow = qScopeGuard([this] {
@@ -691,8 +852,12 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
     FCloseAfterSave = true;
     return event->ignore();
   }
-  // Asked while the user still sees the edits.
-  if (!SessionEnded) EndSession();
+  // Asked while the user still sees the edits, a name typed and not yet
+  // kept among them.
+  if (!SessionEnded) {
+    ButtonNameExit();
+    EndSession();
+  }
   event->accept();
 }
 
@@ -742,13 +907,118 @@ void TFrmMain::ShowPage(int page) {
 void TFrmMain::ButtonListClick() {
   const int selected = SelectedRow(ButtonList);
   if (selected < 0) return;
-  const TCommButton& b = CommButtonMenu->Buttons(selected);
+  ShowButtonDetails(selected);
+}
+
+void TFrmMain::ShowButtonDetails(int button) {
+  for (TFieldLabel* label : {Label4, Label8}) label->Cancel();
+  FShownButton = button;
+  if (button < 0) return;
+  const TCommButton& b = CommButtonMenu->Buttons(button);
   ButtonName->setText(AnsiToQString(b.Name.Text()));
   ButtonIcon->setCurrentIndex(b.ImageIndex < ButtonIcon->count() ? b.ImageIndex : -1);
   SetCaption(Label4, QString::number(b.TechReq));
   SetCaption(Label5, QString::number(b.IconId));
   SetCaption(Label6, QString::number(b.ImageIndex));
   SetCaption(Label8, QStringLiteral("Next: ") + QString::number(b.NextPage));
+}
+
+void TFrmMain::ButtonNameExit() {
+  if (!ButtonName->isModified() || FShownButton < 0) return;
+  ButtonName->setModified(false);
+  TCommButton b = CommButtonMenu->Buttons(FShownButton);
+  const TAnsiName name = AnsiName(ButtonName->text());
+  const QString old = AnsiToQString(b.Name.Text());
+  if (!CanEdit() || !name.Refusal.isEmpty()) {
+    // The name stays as it was. The reason names the button: the focus may
+    // have left for another one.
+    ButtonName->setText(old);
+    if (name.Refusal.isEmpty()) return;
+    FNameRefusal->setText(QStringLiteral("\u201C%1\u201D not renamed: %2").arg(old, name.Refusal));
+    FNameRefusal->adjustSize();
+    FNameRefusal->show();
+    FNameRefusal->raise();
+    return;
+  }
+  FNameRefusal->hide();
+  b.Name.Assign(name.Bytes);
+  MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+}
+
+void TFrmMain::ButtonIconChange(int Index) {
+  if (FShownButton < 0 || Index < 0) return;
+  TCommButton b = CommButtonMenu->Buttons(FShownButton);
+  if (!CanEdit()) return ButtonIcon->setCurrentIndex(b.ImageIndex < ButtonIcon->count() ? b.ImageIndex : -1);
+  b.ImageIndex = static_cast<std::uint16_t>(Index);
+  MenuSession.Assign(TRecordEdit::Set(FShownButton, b));
+}
+
+void TFrmMain::ShowButton(int button) {
+  PageControl1->setCurrentWidget(TabSheet2);
+  if (SelectedRow(ButtonList) != button) ButtonList->setCurrentIndex(FButtonLines->index(button));
+}
+
+void TFrmMain::RecordChanged(const TRecordEdit& edit, const TRecordEdit& undo) {
+  FJournalSync->start();
+  const auto caption = qScopeGuard([this] { UpdateCaption(); });
+  const bool page = edit.Kind == TRecordEdit::TKind::Page;
+  const bool set = edit.Action == TRecordEdit::TAction::Set, removed = edit.Action == TRecordEdit::TAction::RemoveLast;
+  const int shownPage = SelectedRow(PageList);
+  TMenuListModel* const models[2] = {page ? FPageLines : FButtonLines, page ? FPageChoices : FThumbnails};
+  for (TMenuListModel* model : models) {
+    if (set)
+      model->RecordChanged(edit.Record);
+    else
+      model->CountChanged();
+  }
+  // The panels: the record's problems (every record's, when a count
+  // changed), and the find bar's hits where a name or a count changed.
+  if (!set)
+    FProblemLines->CountChanged();
+  else if (page)
+    FProblemLines->PageChanged(edit.Record);
+  else
+    FProblemLines->ButtonChanged(edit.Record);
+  const bool renamed =
+      page ? edit.Page.Name.Text() != undo.Page.Name.Text() : edit.Button.Name.Text() != undo.Button.Name.Text();
+  if (!set || renamed) FindBar->Refresh();
+  if (page) {
+    // A page taken away while shown: the last one shown in its place.
+    if (removed && shownPage == edit.Record) {
+      if (CommButtonMenu->PageCount() > 0) return ShowPage(CommButtonMenu->PageCount() - 1);
+      for (int v = 0; v < VariantCount; ++v) {
+        PreviewImage(v)->SetPicture({});
+        PreviewImage(v)->SetOutlines(0);
+      }
+      return;
+    }
+    // The page shown drawn again where what it draws changed: its Id, its
+    // parent or its cells, or the cells of its parent.
+    if (!set || shownPage < 0) return;
+    const TCommPage &now = edit.Page, &before = undo.Page;
+    const bool shown = shownPage == edit.Record && (now.Id != before.Id || now.Parent != before.Parent);
+    const bool drawn = shownPage == edit.Record || CommButtonMenu->Pages(shownPage).Parent == edit.Record + 1;
+    if (shown || (drawn && !SameCells(now, before))) PageListClick();
+    return;
+  }
+  if (removed && FShownButton == edit.Record) {
+    ShowButtonDetails(-1);
+    if (CommButtonMenu->ButtonCount() > 0) ShowButton(CommButtonMenu->ButtonCount() - 1);
+  } else if (FShownButton == edit.Record) {
+    ShowButtonDetails(edit.Record);
+  }
+  // Of a button, the previews draw its picture alone.
+  if (set && edit.Button.ImageIndex != undo.Button.ImageIndex) RenderPreviewsWith(edit.Record + 1);
+}
+
+void TFrmMain::RenderPreviewsWith(int button) {
+  const int shown = SelectedRow(PageList);
+  if (shown < 0) return;
+  const TCommPage& p = CommButtonMenu->Pages(shown);
+  const TCommPage* parent =
+      p.Parent >= 1 && p.Parent <= CommButtonMenu->PageCount() ? &CommButtonMenu->Pages(p.Parent - 1) : nullptr;
+  for (int v = 0; v < VariantCount; ++v)
+    if (Holds(p, v, button) || (parent && Holds(*parent, v, button))) RenderPreview(p, v);
 }
 
 // Choosing a thumbnail changes nothing by itself: the choice is read when a

@@ -14,16 +14,19 @@
 #include "IconImage.h"
 #include "IconPreload.h"
 #include "MenuProblems.h"
+#include "PageDialog.h"
 #include "PagePreview.h"
 #include "PanelTarget.h"
 #include "ui_FormMain.h"
 
 class QAbstractItemView;
 class QAction;
+class QComboBox;
 class QDropEvent;
 class QHelpEvent;
 class QMenu;
 class QPainter;
+class QSpinBox;
 class QTimer;
 class TIconListModel;
 class TMenuDifferences;
@@ -55,6 +58,13 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   void CellChanged(const TCellEdit& edit);
   // Brings the page into view: the "Pages" tab, the page chosen in PageList.
   void ShowPage(int page);
+  // After every change of a record, those undone and redone too: the lists,
+  // the previews and the "Buttons" tab where they show it, the caption, and
+  // the journal flushed soon.
+  void RecordChanged(const TRecordEdit& edit, const TRecordEdit& undo);
+  // Brings the button into view: the "Buttons" tab, its line chosen in
+  // ButtonList.
+  void ShowButton(int button);
 
   // Handlers.
   void PageListClick();
@@ -83,12 +93,15 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // Ctrl+D: the cells that differ from the default menu outlined on the
   // previews and the pages that hold any marked in PageList, or no longer.
   void ActionDifferencesExecute();
-  // The menus of a thumbnail and of a page's line, opened with the right
-  // button at a position in the list's viewport, or from the keyboard at the
-  // list's current entry: where the button is used; what opens the page,
-  // and its restore from the default menu.
+  // The menus of a thumbnail, of a page's line and of a button's line on the
+  // "Buttons" tab, opened with the right button at a position in the list's
+  // viewport, or from the keyboard at the list's current entry: where the
+  // button is used; what opens the page, and its restore from the default
+  // menu, its rename, its parent and a new page; a new button. The edits
+  // are not offered in a read-only run.
   void ButtonListViewContextPopup(QPoint At);
   void PageListContextPopup(QPoint At);
+  void ButtonListContextPopup(QPoint At);
   void ActionWhereUsedExecute();
   void ActionWhatOpensExecute();
   // F8: the problems panel shown (the menu checked the first time), or
@@ -110,6 +123,19 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   // place, the keyboard's focus given back.
   void FindBarCloseAsked();
   void ButtonListClick();
+  // The "Buttons" tab's fields edit the button it shows, each edit one
+  // step: the name typed into ButtonName, kept at Enter or when the field
+  // loses the focus (a name that cannot be kept is refused, the reason
+  // shown under the field); an entry picked in ButtonIcon; TechReq and
+  // NextPage edited in the place of their labels (TFieldLabel).
+  void ButtonNameExit();
+  void ButtonIconChange(int Index);
+  // The lists' menus' edits: the page of the menu in the page box; a new
+  // page, empty, and a new button, a copy of the menu's; each appended, so
+  // that no number changes, and then shown.
+  void EditPage(TPageDialog::TField Field);
+  void NewPage();
+  void NewButton();
   void ButtonListViewItemSelectionChanged();
   void ButtonListViewItemImageDrawIsCustom(const QModelIndex& Item, bool& IsCustom) const;
   void ButtonListViewItemImageDraw(const QModelIndex& Item, QPainter& ACanvas, const QRect& RectArray) const;
@@ -154,6 +180,19 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
 
  private:
   void SetCaption(QLabel* label, const QString& text);
+  // Whether the menu takes edits now: a store of a run that may change it,
+  // no save under way, the session not ended.
+  bool CanEdit() const;
+  // The controls that edit offered, or not, as the run allows.
+  void OfferEdits();
+  // The "Buttons" tab's fields filled from the button, which they then
+  // edit; no button: they edit nothing.
+  void ShowButtonDetails(int button);
+  // The previews of the page shown redrawn where they show the button
+  // (number), in the page or its parent.
+  void RenderPreviewsWith(int button);
+  // The fields' editors, and the refusal of a name under ButtonName.
+  void CreateFieldEditors();
   // The labels sized to their texts.
   void FitLabels();
   // Every control shows nothing of a menu, as the form gives it: before
@@ -237,6 +276,18 @@ class TFrmMain : public QWidget, public Ui::FrmMain {
   int FThumbnailsTop;
   // What had the keyboard's focus when the find bar was shown.
   QPointer<QWidget> FFocusBeforeFind;
+  // "none" and every page, for the editor of NextPage and the page box.
+  TMenuListModel* FPageChoices;
+  QSpinBox* FTechReqEditor = nullptr;
+  QComboBox* FNextPageEditor = nullptr;
+  QLabel* FNameRefusal = nullptr;
+  // The page menu's edits (rename, parent, a new page: not in a read-only
+  // run), and the button line's menu.
+  QAction* FPageEditActions[3] = {};
+  QAction* FPageEditSeparator = nullptr;
+  QMenu* FButtonLineMenu = nullptr;
+  // The button that the "Buttons" tab shows and edits; -1 for none.
+  int FShownButton = -1;
 };
 
 // The single main window, created by the program entry.

@@ -12,18 +12,26 @@
 namespace {
 
 const QString NoneCaption = QStringLiteral("None");
+const QString NoPageCaption = QStringLiteral("none");
 
 }  // namespace
 
 TMenuListModel::TMenuListModel(TKind kind, QObject* parent)
     : QAbstractListModel(parent), FKind(kind), FNames([this](int record) { return Name(record); }) {}
 
+// The lines' and the choices' search reads one name at most, by its
+// number: no keys.
+bool TMenuListModel::Keyed() const { return FKind == TKind::Pages || FKind == TKind::Thumbnails; }
+
+int TMenuListModel::StoreCount() const {
+  return FKind == TKind::Pages || FKind == TKind::PageChoices ? FStore->PageCount() : FStore->ButtonCount();
+}
+
 void TMenuListModel::Fill(const TCommButtonMenu& store) {
   beginResetModel();
   FStore = &store;
-  FRecords = FKind == TKind::Pages ? store.PageCount() : store.ButtonCount();
-  // The lines' search reads one name at most, by its position: no keys.
-  FNames.Reset(FKind == TKind::ButtonLines ? 0 : FRecords);
+  FRecords = StoreCount();
+  FNames.Reset(Keyed() ? FRecords : 0);
   endResetModel();
 }
 
@@ -34,6 +42,29 @@ void TMenuListModel::Clear() {
   FNames.Reset(0);
   FDifferences = nullptr;
   endResetModel();
+}
+
+void TMenuListModel::RecordChanged(int record) {
+  if (!FStore || record < 0 || record >= FRecords) return;
+  if (Keyed()) FNames.Changed(record);
+  const QModelIndex row = index(record + FirstRecordRow());
+  emit dataChanged(row, row);
+}
+
+void TMenuListModel::CountChanged() {
+  if (!FStore) return;
+  const int count = StoreCount(), first = FirstRecordRow();
+  if (count > FRecords) {
+    beginInsertRows({}, FRecords + first, count + first - 1);
+    FRecords = count;
+    if (Keyed()) FNames.Resize(count);
+    endInsertRows();
+  } else if (count < FRecords) {
+    beginRemoveRows({}, count + first, FRecords + first - 1);
+    FRecords = count;
+    if (Keyed()) FNames.Resize(count);
+    endRemoveRows();
+  }
 }
 
 void TMenuListModel::ShowDifferences(const TMenuDifferences* differences) {
@@ -47,11 +78,12 @@ void TMenuListModel::PageChanged(int page) {
 
 int TMenuListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !FStore) return 0;
-  return FKind == TKind::Thumbnails ? FRecords + 1 : FRecords;
+  return FRecords + FirstRecordRow();
 }
 
 std::string_view TMenuListModel::Name(int record) const {
-  return FKind == TKind::Pages ? FStore->Pages(record).Name.Text() : FStore->Buttons(record).Name.Text();
+  return FKind == TKind::Pages || FKind == TKind::PageChoices ? FStore->Pages(record).Name.Text()
+                                                              : FStore->Buttons(record).Name.Text();
 }
 
 QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
@@ -75,6 +107,10 @@ QVariant TMenuListModel::data(const QModelIndex& index, int role) const {
       if (role == Qt::DisplayRole) return row == 0 ? NoneCaption : AnsiToQString(Name(row - 1));
       if (role == ImageIndexRole) return row == 0 ? -1 : int{FStore->Buttons(row - 1).ImageIndex};
       if (role == Qt::ToolTipRole) return ButtonTip(*FStore, row);
+      break;
+    case TKind::PageChoices:
+      if (role == Qt::DisplayRole)
+        return row == 0 ? NoPageCaption : QString::number(row) + ' ' + AnsiToQString(Name(row - 1));
       break;
   }
   return {};
@@ -108,7 +144,8 @@ QModelIndexList TMenuListModel::match(const QModelIndex& start, int role, const 
                          value.typeId() == QMetaType::QString;
   if (!typeAhead) return QAbstractListModel::match(start, role, value, hits, flags);
   const QString prefix = value.toString();
-  const int row = FKind == TKind::ButtonLines ? FindLine(prefix, start.row()) : FindFrom(prefix, start.row());
+  const int row = FKind == TKind::ButtonLines || FKind == TKind::PageChoices ? FindLine(prefix, start.row())
+                                                                             : FindFrom(prefix, start.row());
   if (row < 0) return {};
   return {index(row)};
 }
@@ -127,26 +164,31 @@ int TMenuListModel::FindFrom(const QString& prefix, int from) const {
   return found >= 0 ? found + 1 : -1;
 }
 
-// A line is the record's decimal position, a blank and its name. Typed
-// digits alone match the positions that start with them; digits, a blank
-// and more match the one position, when its name starts with the rest.
+// A line is a number, a blank and the name of the record of that number:
+// a button line the record's position, a page choice the page's number,
+// beside the choice "none". Typed digits alone match the numbers that start
+// with them; digits, a blank and more match the one number, when its name
+// starts with the rest. Each number is on the row of the same number.
 int TMenuListModel::FindLine(const QString& prefix, int from) const {
+  const int first = FirstRecordRow(), end = FRecords + first;  // the numbers
   qsizetype digits = 0;
   while (digits < prefix.size() && prefix[digits] >= u'0' && prefix[digits] <= u'9') ++digits;
-  if (digits == 0) return prefix.isEmpty() ? from : -1;
-  // No position has a leading zero or more than ten digits.
+  if (prefix.isEmpty()) return from;
+  if (digits == 0) return FKind == TKind::PageChoices && NoPageCaption.startsWith(prefix, Qt::CaseInsensitive) ? 0 : -1;
+  // No number has a leading zero or more than ten digits.
   if (digits > 10 || (prefix[0] == u'0' && digits > 1)) return -1;
   const qint64 number = prefix.left(digits).toLongLong();
-  if (number >= FRecords) return -1;
+  if (number < first || number >= end) return -1;
   if (digits < prefix.size()) {
     if (prefix[digits] != u' ') return -1;
-    return TNameSearch::StartsWith(Name(static_cast<int>(number)), prefix.mid(digits + 1)) ? static_cast<int>(number)
-                                                                                           : -1;
+    return TNameSearch::StartsWith(Name(static_cast<int>(number - first)), prefix.mid(digits + 1))
+               ? static_cast<int>(number)
+               : -1;
   }
   if (number == 0) return 0;
-  // The positions from low to high start with the digits, for ever longer
-  // positions: the first of them from `from` on, else the number itself.
-  for (qint64 low = number, high = number; low < FRecords; low *= 10, high = high * 10 + 9)
-    if (std::min<qint64>(high, FRecords - 1) >= from) return static_cast<int>(std::max<qint64>(low, from));
+  // The numbers from low to high start with the digits, for ever longer
+  // numbers: the first of them from `from` on, else the number itself.
+  for (qint64 low = number, high = number; low < end; low *= 10, high = high * 10 + 9)
+    if (std::min<qint64>(high, end - 1) >= from) return static_cast<int>(std::max<qint64>(low, from));
   return static_cast<int>(number);
 }

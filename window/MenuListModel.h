@@ -1,11 +1,12 @@
-// The window's three lists over the menu store, read where they lie: the
-// page names (PageList), the button lines "<position> <name>" (ButtonList)
-// and the thumbnails, "None" and then every button (ButtonListView). Nothing
-// is kept per record: a caption or a tooltip is made when a view asks for
-// it, and the type-ahead compares the typed text with the 8-bit names
-// themselves. A thumbnail can be dragged: it carries its button number.
-// The page names can show which pages differ from the default menu, asked
-// of each page as a view draws it.
+// The window's lists over the menu store, read where they lie: the page
+// names (PageList), the button lines "<position> <name>" (ButtonList), the
+// thumbnails, "None" and then every button (ButtonListView), and the pages
+// to choose as a reference, "none" and then "<number> <name>" (the editors
+// of NextPage and Parent). Nothing is kept per record: a caption or a
+// tooltip is made when a view asks for it, and the type-ahead compares the
+// typed text with the 8-bit names themselves. A thumbnail can be dragged:
+// it carries its button number. The page names can show which pages differ
+// from the default menu, asked of each page as a view draws it.
 #pragma once
 
 #include <QAbstractListModel>
@@ -19,7 +20,7 @@ class TMenuListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  enum class TKind { Pages, ButtonLines, Thumbnails };
+  enum class TKind { Pages, ButtonLines, Thumbnails, PageChoices };
   // A thumbnail's image index: the button's ImageIndex, -1 for "None".
   static constexpr int ImageIndexRole = Qt::UserRole;
   // What a dragged thumbnail carries: its button number, in decimal.
@@ -30,11 +31,14 @@ class TMenuListModel : public QAbstractListModel {
   TMenuListModel(TKind kind, QObject* parent);
 
   // Shows the records the store holds now; the store must outlive the
-  // model or the next Fill. The store never gains or loses records after
-  // its start, so the counts are taken here.
+  // model or the next Fill.
   void Fill(const TCommButtonMenu& store);
   // Shows nothing, holding no store.
   void Clear();
+  // A record of the model's kind (0-based) changed in the store; or its
+  // records were added or taken away at the end.
+  void RecordChanged(int record);
+  void CountChanged();
   // The page names in italics where the page differs from the default
   // menu, and the page's tooltip saying how many cells do; null shows the
   // pages as they are. The differences must outlive the model or the next
@@ -56,9 +60,17 @@ class TMenuListModel : public QAbstractListModel {
 
  private:
   std::string_view Name(int record) const;
+  // Whether the type-ahead keeps keys of the names (TNameSearch).
+  bool Keyed() const;
+  // The store's records of the model's kind, and the rows before the first
+  // record's ("None", "none").
+  int StoreCount() const;
+  int FirstRecordRow() const { return FKind == TKind::Thumbnails || FKind == TKind::PageChoices ? 1 : 0; }
   // The first row at or after `from`, then from the top, whose caption
   // starts with the text; -1 when none does.
   int FindFrom(const QString& prefix, int from) const;
+  // Of the captions that begin with a number: the button lines, the page
+  // choices.
   int FindLine(const QString& prefix, int from) const;
 
   TKind FKind;

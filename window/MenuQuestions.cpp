@@ -109,7 +109,7 @@ void TMenuQuestions::TellWhereSaved(const TSaveOutcome& outcome) const {
 void TMenuQuestions::OfferRecoveredEdits() const {
   const std::optional<TRecoveredEdits> found = MenuSession.FindRecoveredEdits();
   if (!found) return;
-  const qsizetype count = static_cast<qsizetype>(found->Edits.size());
+  const qsizetype count = static_cast<qsizetype>(found->Edits.size() + found->Records.size());
   const QString edits =
       QString::number(count) + (count == 1 ? QStringLiteral(" unsaved edit") : QStringLiteral(" unsaved edits"));
   QMessageBox box(QMessageBox::Question, Application()->Title(),

@@ -44,9 +44,19 @@ void TNameSearch::Reset(int count) {
     FIdle.stop();
 }
 
+void TNameSearch::Changed(int record) {
+  if (record < Keyed()) FKeys[static_cast<std::size_t>(record)] = KeyOf(FNameAt(record));
+}
+
+void TNameSearch::Resize(int count) {
+  FCount = count;
+  if (Keyed() > count) FKeys.resize(static_cast<std::size_t>(count));
+  if (Keyed() < count && !FNoMemory) FIdle.start();
+}
+
 bool TNameSearch::MakeKeys(int names) {
   if (FNoMemory || Keyed() == FCount) return true;
-  if (FKeys.capacity() == 0) {
+  if (FKeys.capacity() < static_cast<std::size_t>(FCount)) {
     try {
       FKeys.reserve(static_cast<std::size_t>(FCount));
     } catch (const std::bad_alloc&) {

@@ -29,6 +29,11 @@ class TNameSearch {
   // The records are now 0 .. count - 1: the keys of the old ones are
   // dropped, and those of the new ones made from the next idle time on.
   void Reset(int count);
+  // The name of a record changed: its key, if made, is made again.
+  void Changed(int record);
+  // Records were added or taken away at the end: the keys of the others
+  // stay, and those of the added ones are made from the next idle time on.
+  void Resize(int count);
 
   // Makes the keys of up to `names` more records; whether every record has
   // its key now, or none will for want of memory. The idle slices call it.

@@ -10,6 +10,7 @@ TProblemListModel::TProblemListModel(QObject* parent) : QAbstractListModel(paren
 void TProblemListModel::Check(const TCommButtonMenu& store, std::vector<TSheetImages> sheets) {
   beginResetModel();
   FStore = &store;
+  FSheets = sheets;
   FProblems = TMenuProblems(std::move(sheets));
   FProblems.Start(store);
   FNext = 0;
@@ -43,7 +44,11 @@ void TProblemListModel::CheckSlice() {
       FProblems.CheckButton(*FStore, static_cast<int>(FNext - pages));
   if (FNext < FRecords) return emit Changed();
   FIdle.stop();
-  for (const int page : FChangedMeanwhile) FProblems.CheckPage(*FStore, page);
+  for (const std::size_t position : FChangedMeanwhile)
+    if (position < pages)
+      FProblems.CheckPage(*FStore, static_cast<int>(position));
+    else
+      FProblems.CheckButton(*FStore, static_cast<int>(position - pages));
   FChangedMeanwhile.clear();
   beginResetModel();
   FRows = static_cast<int>(FProblems.Count());
@@ -51,12 +56,29 @@ void TProblemListModel::CheckSlice() {
   emit Changed();
 }
 
-void TProblemListModel::PageChanged(int page) {
+void TProblemListModel::PageChanged(int page) { RecordChanged(static_cast<std::size_t>(page)); }
+
+void TProblemListModel::ButtonChanged(int button) {
+  if (FStore) RecordChanged(static_cast<std::size_t>(FStore->PageCount()) + static_cast<std::size_t>(button));
+}
+
+void TProblemListModel::CountChanged() {
+  if (FStore) Check(*FStore, FSheets);
+}
+
+void TProblemListModel::RecordChanged(std::size_t position) {
   if (!FStore) return;
-  if (Checking()) return FChangedMeanwhile.push_back(page);
-  const TMenuProblems::TRows before = FProblems.PageRows(page);
-  FProblems.CheckPage(*FStore, page);
-  const TMenuProblems::TRows after = FProblems.PageRows(page);
+  if (Checking()) return FChangedMeanwhile.push_back(position);
+  const auto pages = static_cast<std::size_t>(FStore->PageCount());
+  const bool page = position < pages;
+  const int record = static_cast<int>(page ? position : position - pages);
+  const auto rows = [&] { return page ? FProblems.PageRows(record) : FProblems.ButtonRows(record); };
+  const TMenuProblems::TRows before = rows();
+  if (page)
+    FProblems.CheckPage(*FStore, record);
+  else
+    FProblems.CheckButton(*FStore, record);
+  const TMenuProblems::TRows after = rows();
   const auto first = static_cast<int>(after.First), had = static_cast<int>(before.Count),
              has = static_cast<int>(after.Count);
   if (std::min(had, has) > 0) emit dataChanged(index(first), index(first + std::min(had, has) - 1));

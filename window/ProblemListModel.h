@@ -34,9 +34,15 @@ class TProblemListModel : public QAbstractListModel {
   bool Started() const { return FStore != nullptr; }
   bool Checking() const { return FIdle.isActive(); }
 
-  // After a cell of the page (0-based) changed: its lines follow. A page
-  // changed while the first check runs is checked again at its end.
+  // After a page (0-based: one of its cells, its Parent or its Name) or a
+  // button changed: its lines follow. A record changed while the first
+  // check runs is checked again at its end.
   void PageChanged(int page);
+  void ButtonChanged(int button);
+  // After records were added at the end or taken away again: the menu
+  // checked again from the start, as the numbers that cells, Parent and
+  // NextPage are checked against changed.
+  void CountChanged();
 
   // What the panel says of the lines: how far the first check is, or how
   // many problems there are.
@@ -53,13 +59,17 @@ class TProblemListModel : public QAbstractListModel {
  private:
   // Checks the next slice of records; at the last, ends the first check.
   void CheckSlice();
+  // After the record at a position (the pages first, then the buttons)
+  // changed.
+  void RecordChanged(std::size_t position);
 
   const TCommButtonMenu* FStore = nullptr;
+  std::vector<TSheetImages> FSheets;
   TMenuProblems FProblems;
   // The first check's next record, the pages first and then the buttons,
-  // and the pages changed since it began.
+  // and the records changed since it began, at their positions.
   std::size_t FNext = 0, FRecords = 0;
-  std::vector<int> FChangedMeanwhile;
+  std::vector<std::size_t> FChangedMeanwhile;
   // The lines the views know of: 0 until the first check is over.
   int FRows = 0;
   QTimer FIdle;  // runs a slice whenever the event loop is idle
