@@ -1261,19 +1261,22 @@ TEST_F(Executable, RecordEditsOfAKilledRunAreRestoredAtTheNextStart) {
       std::this_thread::sleep_for(10ms);
     }
   };
-  // The "Buttons" tab (Ctrl+Tab from the page list), line 5 chosen by
-  // typing its number into the button list, the name field next in the Tab
-  // order: a new name at Enter; two fields on, the icon picker, the next
-  // picture; then the line's menu, the Menu key, and its "New button".
-  // ("type" takes every argument after it as text: the rest follows apart.)
+  // The "Buttons" tab (Ctrl+Tab from the page list), line 5 chosen in the
+  // button list by Home and five Downs (typing its number twice would join
+  // both into one search for "55" when they come within the type-ahead's
+  // interval), the name field next in the Tab order: a new name at Enter;
+  // two fields on, the icon picker, the next picture; then line 5 again and
+  // its menu, the Menu key, and its "New button". ("type" takes every
+  // argument after it as text: the rest follows apart.)
   const std::string lines = "mousemove --window " + window + " 60 55 click 1";
+  const std::string line5 = lines + " key Home Down Down Down Down Down";
   x.XDo(lines + " windowfocus --sync " + window + " key ctrl+Tab");
-  x.XDo(lines + " type 5");
+  x.XDo(line5);
   x.XDo("key Tab ctrl+a");
   x.XDo("type Renamed");
   ASSERT_NO_FATAL_FAILURE(act("key Return"));
   ASSERT_NO_FATAL_FAILURE(act("key Tab Tab Down"));
-  x.XDo(lines + " type 5");
+  x.XDo(line5);
   ASSERT_NO_FATAL_FAILURE(act("key Menu n"));
   const std::vector<TJournalRecordEdit> records = JournalledRecords();
   ASSERT_EQ(records.size(), 3u);
