@@ -31,6 +31,10 @@ std::vector<TMenuProblem> TMenuProblems::PageProblems(const TCommButtonMenu& men
         problems.push_back({TKind::CellButton, page, value, variant, cell, slot});
         continue;
       }
+      // The second slot is for the right half of a cell: a button that
+      // takes a whole cell there overlaps the one in the first slot.
+      if (slot == 1 && menu.Buttons(value - 1).Half == 0)
+        problems.push_back({TKind::WholeCell, page, value, variant, cell, slot});
       int k = 0;
       while (k < metCount && met[k] != value) ++k;
       if (k < metCount) {
@@ -151,6 +155,7 @@ void TMenuProblems::Write(std::ostream& out, const TMenuProblem& problem) const 
       out << place << ": button " << problem.Value << " is also in cell " << problem.FirstCell << " slot "
           << problem.FirstSlot << '\n';
       break;
+    case TKind::WholeCell: out << place << ": button " << problem.Value << " takes a whole cell (Half 0)\n"; break;
     case TKind::ButtonName: length("button", "Name"); break;
     case TKind::TechText: length("button", "TechText"); break;
     case TKind::NextPage:

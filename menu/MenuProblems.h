@@ -28,6 +28,7 @@ struct TMenuProblem {
     PageName,     // a page's Name length byte above 50
     CellButton,   // a cell value outside 0..button count
     PlacedTwice,  // a button a second time in one variant of a page
+    WholeCell,    // a full-width button (Half 0) in the second slot of a cell
     ButtonName,   // a button's Name length byte above 50
     TechText,     // a button's TechText length byte above 50
     NextPage,     // a button's NextPage outside 0..page count
@@ -45,7 +46,8 @@ struct TMenuProblem {
 // by the checks of the records that edits change, so that a list of them
 // can follow the edits of a menu of a million records: the problem on any
 // line of the list, and the lines of any record's problems, are found
-// without a pass over the records.
+// without a pass over the records. A page's check also reads the Half of
+// the buttons in its second slots, a field that no edit changes.
 class TMenuProblems {
  public:
   // ImageIndex is checked against each of the sheets; against none when

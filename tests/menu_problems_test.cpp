@@ -57,7 +57,8 @@ TEST(MenuProblems, AButtonPlacedTwiceInOneVariant) {
   page.Cells[2][2][1] = 2;
   page.Cells[3][0][0] = 9;
   page.Cells[3][5][1] = 9;
-  menu.Pages(0).Cells[1][4][1] = 3;  // another page
+  menu.Pages(0).Cells[1][4][1] = 3;                               // another page
+  for (const int button : {1, 2}) menu.Buttons(button).Half = 1;  // either slot is theirs
   TMenuProblems problems;
   problems.CheckAll(menu);
   EXPECT_EQ(Text(problems),
@@ -67,6 +68,32 @@ TEST(MenuProblems, AButtonPlacedTwiceInOneVariant) {
             "page 2 Russian cell 0 slot 0: button 9 is outside 0..3\n"
             "page 2 Russian cell 5 slot 1: button 9 is outside 0..3\n");
   EXPECT_EQ(problems.Count(), 5u);
+}
+
+// The second slot of a cell is its right half: a button that takes a whole
+// cell (Half 0) is a problem there, in any variant, beside any other; a
+// half button is not, nor a whole one in the first slot.
+TEST(MenuProblems, AWholeCellButtonInASecondSlot) {
+  const struct {
+    const char* placed;
+    int slot, half;
+    int value;
+    const char* found;
+  } cases[] = {
+      {"whole, second slot", 1, 0, 2, "page 1 Arabian cell 5 slot 1: button 2 takes a whole cell (Half 0)\n"},
+      {"half, second slot", 1, 1, 2, ""},
+      {"whole, first slot", 0, 0, 2, ""},
+      {"no button", 1, 0, 4, "page 1 Arabian cell 5 slot 1: button 4 is outside 0..3\n"},
+  };
+  for (const auto& c : cases) {
+    TCommButtonMenu menu = test::ZeroMenu(1, 3);
+    menu.Buttons(1).Half = static_cast<std::uint8_t>(c.half);
+    menu.Pages(0).Cells[2][5][c.slot] = static_cast<std::int16_t>(c.value);
+    TMenuProblems problems;
+    problems.CheckAll(menu);
+    EXPECT_EQ(Text(problems), c.found) << c.placed;
+    ExpectLinesFound(problems, menu);
+  }
 }
 
 // After each edit, in turn, the record it changed is checked again; what the
@@ -141,7 +168,7 @@ TEST(MenuProblems, ACheckStartedAndDoneRecordByRecord) {
   menu.Buttons(3).ImageIndex = 5;
   TMenuProblems whole({{"Rus", 5}});
   whole.CheckAll(menu);
-  ASSERT_EQ(whole.Count(), 6u);
+  ASSERT_EQ(whole.Count(), 7u);  // button 2 twice, and whole in a second slot
 
   TMenuProblems parts({{"Rus", 5}});
   parts.CheckAll(test::ZeroMenu(1, 1));  // what it held before is forgotten

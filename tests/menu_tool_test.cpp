@@ -53,8 +53,10 @@ std::string SoundMenu() {
   move.NextPage = 2;
   stop.Name.Assign("Stop");
   stop.ImageIndex = 1;
+  stop.Half = 1;
   build.Name.Assign("Build");
   build.ImageIndex = 3;
+  build.Half = 1;
   return Header(2, 3) + Bytes(&root, 199) + Bytes(&human, 199) + Bytes(&move, 117) + Bytes(&stop, 117) +
          Bytes(&build, 117);
 }
@@ -430,8 +432,9 @@ TEST_F(MenuTool, CheckListsEachBrokenReference) {
   }
 }
 
-// A page variant holding one button twice is a problem beside the others.
-TEST_F(MenuTool, CheckListsAButtonPlacedTwiceInOneVariant) {
+// A page variant holding one button twice, and a whole-cell button in a
+// second slot, are problems beside the others.
+TEST_F(MenuTool, CheckListsAButtonPlacedTwiceOrAWholeCellInASecondSlot) {
   TCommButtonMenu menu = test::ZeroMenu(2, 3);
   menu.Pages(0).Cells[2][1][0] = 3;
   menu.Pages(0).Cells[2][6][1] = 3;
@@ -440,6 +443,7 @@ TEST_F(MenuTool, CheckListsAButtonPlacedTwiceInOneVariant) {
   const TRun run = Tool({"check", Write("twice.dat", test::Save(menu))});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out,
+            "page 1 Arabian cell 6 slot 1: button 3 takes a whole cell (Half 0)\n"
             "page 1 Arabian cell 6 slot 1: button 3 is also in cell 1 slot 0\n"
             "page 2 Nature cell 0 slot 0: button 7 is outside 0..3\n"
             "button 2 NextPage: page 5 is outside 0..2\n");

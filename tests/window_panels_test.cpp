@@ -207,6 +207,7 @@ class TestWindowPanels : public test::TWindowTest {
     const int human = RowOf(FrmMain->PageList, QStringLiteral("Human")), crawl = Button(QStringLiteral("Crawl"));
     CommButtonMenu->Pages(human).Cells[2][8][1] = 32767;
     CommButtonMenu->Buttons(crawl - 1).ImageIndex = 45;
+    CommButtonMenu->Buttons(crawl - 1).Half = 1;  // a half button, at home in a second slot
     Activate();
     ChoosePage(QStringLiteral("Human"));
     const QImage unflashed = Shown(FrmMain->PageButtonsArab);

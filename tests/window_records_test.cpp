@@ -442,7 +442,8 @@ class TestWindowRecords : public test::TWindowTest {
     Start();
     const int buttons = CommButtonMenu->ButtonCount();
     TCommPage& first = CommButtonMenu->Pages(0);
-    first.Cells[0][8][1] = static_cast<std::int16_t>(buttons + 1);  // no such button, yet
+    first.Cells[0][8][1] = static_cast<std::int16_t>(buttons + 1);    // no such button, yet
+    CommButtonMenu->Buttons(Line(QStringLiteral("Crawl"))).Half = 1;  // its copy may stand there
     Activate();
     Key(Qt::Key_F8);
     TSidePanel* problems = FrmMain->ProblemsPanel;

@@ -112,7 +112,8 @@ TPanelTarget TProblemListModel::Target(int row) const {
     case TKind::Parent:
     case TKind::PageName: return {.Page = problem.Record};
     case TKind::CellButton:
-    case TKind::PlacedTwice: return {problem.Record, problem.Variant, problem.Cell};
+    case TKind::PlacedTwice:
+    case TKind::WholeCell: return {problem.Record, problem.Variant, problem.Cell};
     case TKind::ButtonName:
     case TKind::TechText:
     case TKind::NextPage:
