@@ -1,6 +1,7 @@
 // The program entry: `tavrin [GAME_FOLDER]` (CommandLine.h). Without a game
 // folder, every path comes from the folder the editor was started from.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -12,6 +13,7 @@
 #include "OpenFileLimit.h"
 #include "ProgramEntry.h"
 #include "StateFolder.h"
+#include "SystemCalls.h"
 
 namespace {
 
@@ -19,14 +21,14 @@ namespace {
 // display's connection and the toolkit's own, the icon sheets' thread, the
 // two locks, the journal, a save's files); the rest is room for what the
 // toolkit opens on its way (fonts, input methods).
-constexpr rlim_t OpenFilesNeeded = 64;
+constexpr std::uint64_t OpenFilesNeeded = 64;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened: a run that cannot hold its files open says
   // so at once, rather than failing halfway through a save.
-  if (rlim_t found = 0; !EnsureOpenFileLimit(OpenFilesNeeded, found)) {
+  if (std::uint64_t found = 0; !EnsureOpenFileLimit(OpenFilesNeeded, found)) {
     std::fprintf(stderr,
                  "tavrin: the limit of open files (%llu) is below the %llu the editor needs; raise it, as with: ulimit "
                  "-n %llu\n",
@@ -35,9 +37,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   TApplication::CatchTerminationSignals();
-  // A file-size limit must fail the save, which then keeps the old file,
-  // rather than kill the program in the middle of it.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // A file-size limit fails the save, which then keeps the old file.
+  PrepareProcess();
   // Answered, or refused, before the display is opened.
   const TCommandLine line = TCommandLine::Parse(argc, argv);
   if (line.Action != TCommandLine::TAction::Run) {
