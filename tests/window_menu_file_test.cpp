@@ -13,6 +13,7 @@
 #include "CommPanelButtons.h"
 #include "FileLock.h"
 #include "FormMain.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuJournal.h"
 #include "ProgramEntry.h"
