@@ -14,6 +14,7 @@
 #include "ProgramEntry.h"
 #include "StateFolder.h"
 #include "SystemCalls.h"
+#include "TerminationRequests.h"
 
 namespace {
 
@@ -36,11 +37,12 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(OpenFilesNeeded));
     return 2;
   }
-  TApplication::CatchTerminationSignals();
+  TTerminationRequests::Catch();
   // A file-size limit fails the save, which then keeps the old file.
   PrepareProcess();
   // Answered, or refused, before the display is opened.
-  const TCommandLine line = TCommandLine::Parse(argc, argv);
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  const TCommandLine line = TCommandLine::Parse(arguments);
   if (line.Action != TCommandLine::TAction::Run) {
     std::fputs(line.Text.c_str(), line.Action == TCommandLine::TAction::Error ? stderr : stdout);
     return line.ExitStatus();
@@ -50,8 +52,8 @@ int main(int argc, char** argv) {
   // cache after the window took the images: it is waited for at the end.
   auto icons = line.GameDir.empty() ? nullptr : std::make_unique<TIconPreload>(line.GameDir, UserCacheDir());
   const std::future<void> iconThread = icons ? icons->Thread() : std::future<void>();
-  std::string command = argc > 0 ? argv[0] : "tavrin";
-  for (int i = 1; i < argc; ++i) (command += ' ') += argv[i];
+  std::string command = arguments.empty() ? "tavrin" : arguments[0];
+  for (std::size_t i = 1; i < arguments.size(); ++i) (command += ' ') += arguments[i];
   TDisplayOpening opening(command);
   // The toolkit gets no arguments of the editor's to read as its own.
   int toolkitArgc = argc > 0 ? 1 : 0;
