@@ -1,8 +1,12 @@
 // What Windows does its own way, run under Wine: the lock that another
 // process holds, a read-only menu file, names outside the code page, the
 // journal removed after a save while Windows refuses to remove an open file,
-// and tavrin-menu's round trip through text.
+// tavrin-menu's round trip through text, the user's folders and the
+// program's own, and offsets past 2 GiB.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "ExecutablePath.h"
 #include "FileFingerprint.h"
 #include "FileHandle.h"
 #include "FileLock.h"
@@ -20,6 +25,7 @@
 #include "RecordEdit.h"
 #include "SaveChoices.h"
 #include "SaveFile.h"
+#include "StateFolder.h"
 #include "SystemCalls.h"
 #include "Utf8Path.h"
 #include "Win32TestSupport.h"
@@ -183,4 +189,52 @@ TEST(WindowsMenuTool, DumpThenApplyGivesTheFileBackByteForByte) {
   EXPECT_EQ(test::ReadFile(dir / "again.dat"), bytes);
   const test::TRun toStandardOutput = test::RunProgram(TAVRIN_MENU_EXE, {L"dump", (dir / "menu.dat").wstring()});
   EXPECT_EQ(toStandardOutput.Out, test::ReadFile(dir / "menu.txt")) << "standard output carries the same bytes";
+}
+
+TEST(WindowsFiles, TheUsersFoldersAndTheProgramsOwn) {
+  const test::TempDir dir;
+  const fs::path local = dir / "Local", state = dir / "state", cache = dir / "cache";
+  test::SetEnvironment(L"LOCALAPPDATA", local);
+  struct Case {
+    const char* name;
+    fs::path stateHome, cacheHome;  // empty: unset
+    fs::path stateDir, cacheDir;
+  };
+  const Case cases[] = {
+      {"Windows' own", {}, {}, local / "tavrin" / "state", local / "tavrin" / "cache"},
+      {"XDG honoured", state, cache, state / "tavrin", cache / "tavrin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::_wputenv_s(L"XDG_STATE_HOME", c.stateHome.c_str());  // an empty value removes it
+    ::_wputenv_s(L"XDG_CACHE_HOME", c.cacheHome.c_str());
+    EXPECT_EQ(UserStateDir(), c.stateDir);
+    EXPECT_EQ(UserCacheDir(), c.cacheDir);
+  }
+
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  EXPECT_EQ(ExecutablePath(nullptr), fs::path(self));
+  EXPECT_EQ(ExecutableDir("anything"), fs::path(self).parent_path()) << "whatever it was started as";
+}
+
+// mingw's off_t is 32 bits unless the build asks for 64: a menu file over
+// 2 GiB is read and fingerprinted to its end.
+TEST(WindowsFiles, OffsetsPastTwoGibibytes) {
+  static_assert(sizeof(off_t) == 8);
+  const test::TempDir dir;
+  const fs::path big = dir / "big.dat";
+  const std::uint64_t size = (std::uint64_t{1} << 31) + 10;
+  {
+    const TFileHandle file(::_wopen(big.c_str(), _O_CREAT | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(TruncateFile(file.Get(), size));  // a sparse file where the system has them
+  }
+  const TFileHandle file = OpenRegularFile(big);
+  ASSERT_TRUE(file);
+  const std::optional<TFileStamp> stamp = StampOf(file.Get());
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->Size, size);
+  char bytes[16];
+  EXPECT_EQ(ReadAt(file.Get(), bytes, sizeof bytes, size - 4), 4);
 }
