@@ -1,6 +1,7 @@
 // A large menu for the benchmarks, made of copies of the default menu's
 // records: the default menu built from a game folder's layout list, its
-// pages and then its buttons repeated in order up to the counts wanted. Every
+// pages and then its buttons repeated in order up to the counts wanted, in a
+// menu file or straight in a store. Every
 // reference of a copy stays valid, as it names one of the first pages or
 // buttons.
 #pragma once
@@ -10,6 +11,17 @@
 #include <stdexcept>
 
 #include "CommPanelButtons.h"
+
+// Gives the store the large menu of <gameDir>/interface/Buttons.txt.
+inline void AssignLargeMenu(TCommButtonMenu& store, const std::filesystem::path& gameDir, int pages, int buttons) {
+  TCommButtonMenu menu;
+  menu.BuildDefault(gameDir / "interface" / LayoutFileName);
+  TRecords<TCommPage> pageRecords(static_cast<std::size_t>(pages));
+  TRecords<TCommButton> buttonRecords(static_cast<std::size_t>(buttons));
+  for (int i = 0; i < pages; ++i) pageRecords[static_cast<std::size_t>(i)] = menu.Pages(i % menu.PageCount());
+  for (int i = 0; i < buttons; ++i) buttonRecords[static_cast<std::size_t>(i)] = menu.Buttons(i % menu.ButtonCount());
+  store.Assign(std::move(pageRecords), std::move(buttonRecords));
+}
 
 // Writes <gameDir>/interface/CommButtons.dat from <gameDir>/interface/Buttons.txt.
 inline void WriteLargeMenu(const std::filesystem::path& gameDir, std::int32_t pages, std::int32_t buttons) {

@@ -24,6 +24,7 @@
 
 #include "BenchDemo.h"
 #include "CommButtonMenu.h"
+#include "LargeMenu.h"
 #include "MenuFind.h"
 #include "NameSearch.h"
 
@@ -36,15 +37,7 @@ const QString NoName = QStringLiteral("Zq");
 const TCommButtonMenu& Store() {
   static TCommButtonMenu store;
   if (store.PageCount() == Large) return store;
-  TCommButtonMenu menu;
-  menu.BuildDefault(Demo().Interface() / LayoutFileName);
-  TRecords<TCommPage> pages(Large);
-  TRecords<TCommButton> buttons(Large);
-  for (int i = 0; i < Large; ++i) {
-    pages[static_cast<std::size_t>(i)] = menu.Pages(i % menu.PageCount());
-    buttons[static_cast<std::size_t>(i)] = menu.Buttons(i % menu.ButtonCount());
-  }
-  store.Assign(std::move(pages), std::move(buttons));
+  AssignLargeMenu(store, Demo().Dir(), Large, Large);
   return store;
 }
 

@@ -12,6 +12,7 @@
 
 #include "BenchDemo.h"
 #include "CommButtonMenu.h"
+#include "LargeMenu.h"
 #include "ProblemListModel.h"
 #include "SidePanel.h"
 
@@ -25,16 +26,9 @@ TCommButtonMenu& Store(bool damaged) {
   static TCommButtonMenu stores[2];
   TCommButtonMenu& store = stores[damaged];
   if (store.PageCount() == Large) return store;
-  TCommButtonMenu menu;
-  menu.BuildDefault(Demo().Interface() / LayoutFileName);
-  TRecords<TCommPage> pages(Large);
-  TRecords<TCommButton> buttons(Large);
-  for (int i = 0; i < Large; ++i) {
-    pages[static_cast<std::size_t>(i)] = menu.Pages(i % menu.PageCount());
-    if (damaged) pages[static_cast<std::size_t>(i)].Name.Length = TShortString::Capacity + 1;
-    buttons[static_cast<std::size_t>(i)] = menu.Buttons(i % menu.ButtonCount());
-  }
-  store.Assign(std::move(pages), std::move(buttons));
+  AssignLargeMenu(store, Demo().Dir(), Large, Large);
+  if (damaged)
+    for (int i = 0; i < Large; ++i) store.Pages(i).Name.Length = TShortString::Capacity + 1;
   return store;
 }
 

@@ -1,5 +1,5 @@
 // Menu file bytes for the tests: counts, filler records, the store saved
-// to memory, and a store of empty records to fill.
+// to memory, a store of empty records to fill, and named records.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,14 @@ inline TCommButtonMenu ZeroMenu(int pages, int buttons) {
   menu.Assign(TRecords<TCommPage>(static_cast<std::size_t>(pages), TCommPage{}),
               TRecords<TCommButton>(static_cast<std::size_t>(buttons), TCommButton{}));
   return menu;
+}
+
+// An empty page of the given Id and name.
+inline TCommPage NamedPage(std::uint16_t id, const char* name) {
+  TCommPage page{};
+  page.Id = id;
+  page.Name.Assign(name);
+  return page;
 }
 
 }  // namespace test

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 
 #include "Application.h"
@@ -201,6 +203,28 @@ void TWindowTest::Type(const QString& text) {
     const Qt::Key key = c < 0x80 && upper.size() == 1 ? Qt::Key(upper[0].unicode()) : Qt::Key_unknown;
     QTest::sendKeyEvent(QTest::Click, window, key, character, Qt::NoModifier);
   }
+}
+
+void TWindowTest::DuringEachSave(std::function<void()> meanwhile) {
+  FrmMain->SaveStarting = [meanwhile = std::move(meanwhile)] {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ran = false;
+    QMetaObject::invokeMethod(
+        FrmMain,
+        [&] {
+          // A failed check returns early: the save is let go all the same.
+          const auto release = qScopeGuard([&] {
+            const std::lock_guard lock(mutex);
+            ran = true;
+            changed.notify_all();
+          });
+          meanwhile();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return ran; });
+  };
 }
 
 fs::path TWindowTest::Journal() const { return TMenuJournal::PathFor(MenuFile().string()); }

@@ -136,6 +136,10 @@ class TWindowTest : public QObject {
   // box), a key for each character, any character.
   static void Type(const QString& text);
 
+  // Holds each save at its start, on the save's thread, until `meanwhile`
+  // has run in the window's loop: what a user does while a save runs.
+  static void DuringEachSave(std::function<void()> meanwhile);
+
   fs::path MenuFile() const { return Dir() / "interface" / "CommButtons.dat"; }
   fs::path Journal() const;
 

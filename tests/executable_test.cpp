@@ -453,6 +453,23 @@ class Executable : public ::testing::Test {
     x.XDo("windowfocus --sync " + box + " key Return");
   }
 
+  // After a killed run: starts the editor again, takes the offered edits
+  // back with Restore (the box's default), ends it with SIGTERM and checks
+  // that the menu file saved is `saved` and that the journal is gone.
+  void RestoreAtTheNextStart(const XServer& x, const std::string& saved) {
+    const pid_t pid = Start({.display = x.Display()});
+    ASSERT_GT(pid, 0);
+    ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, pid));
+    // The box is answered once the main window shows (its caption starts
+    // with the modified marker or a space, the box's with the title).
+    ASSERT_FALSE(x.WindowOf(pid, "^[ *] Tavrin").empty());
+    const int status = Terminate(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
+    EXPECT_EQ(test::ReadFile(MenuFile()), saved);
+    EXPECT_FALSE(fs::exists(Journal()));
+  }
+
   // Waits for the end, reading the standard error, and returns the exit
   // status; -2 when the editor does not end in time (it is then killed).
   int Wait(pid_t pid, std::chrono::seconds time = HangBound) {
@@ -1220,7 +1237,7 @@ TEST_F(Executable, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
 // the default, and they reach the file at its save.
 TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
   XServer x;
-  pid_t pid = Start({.display = x.Display()});
+  const pid_t pid = Start({.display = x.Display()});
   ASSERT_GT(pid, 0);
   Edit(x, pid, {{1, Cell0.first, Cell0.second}, {1, Cell4.first, Cell4.second}, {3, Cell8.first, Cell8.second}});
   const std::vector<TCellEdit> edits = Journalled();
@@ -1228,18 +1245,7 @@ TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
   kill(pid, SIGKILL);
   Wait(pid);
   ASSERT_FALSE(fs::exists(MenuFile()));
-
-  pid = Start({.display = x.Display()});
-  ASSERT_GT(pid, 0);
-  ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, pid));
-  // The box is answered once the main window shows (its caption starts with
-  // the modified marker or a space, the box's with the title).
-  ASSERT_FALSE(x.WindowOf(pid, "^[ *] Tavrin").empty());
-  const int status = Terminate(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
-  EXPECT_EQ(test::ReadFile(MenuFile()), WithEdits(DefaultMenu(), edits));
-  EXPECT_FALSE(fs::exists(Journal()));
+  RestoreAtTheNextStart(x, WithEdits(DefaultMenu(), edits));
 }
 
 // SIGKILL after a button renamed, its icon changed and a copy of it made,
@@ -1247,7 +1253,7 @@ TEST_F(Executable, EditsOfAKilledRunAreRestoredAtTheNextStart) {
 // back, Restore being the default, and they reach the file at its save.
 TEST_F(Executable, RecordEditsOfAKilledRunAreRestoredAtTheNextStart) {
   XServer x;
-  pid_t pid = Start({.display = x.Display()});
+  const pid_t pid = Start({.display = x.Display()});
   ASSERT_GT(pid, 0);
   const std::string window = x.WindowOf(pid);
   ASSERT_FALSE(window.empty());
@@ -1294,16 +1300,7 @@ TEST_F(Executable, RecordEditsOfAKilledRunAreRestoredAtTheNextStart) {
   expected.Append(button);
   for (const TJournalRecordEdit& record : records) EXPECT_EQ(record.Edit.Kind, TRecordEdit::TKind::Button);
   EXPECT_EQ(records.back().Edit, TRecordEdit::Append(test::ZeroMenu(0, expected.ButtonCount() - 1), button));
-
-  pid = Start({.display = x.Display()});
-  ASSERT_GT(pid, 0);
-  ASSERT_NO_FATAL_FAILURE(AnswerWithReturn(x, pid));
-  ASSERT_FALSE(x.WindowOf(pid, "^[ *] Tavrin").empty());
-  const int status = Terminate(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << Errors();
-  EXPECT_EQ(test::ReadFile(MenuFile()), test::Save(expected));
-  EXPECT_FALSE(fs::exists(Journal()));
+  RestoreAtTheNextStart(x, test::Save(expected));
 }
 
 // A button placed with keys alone, as the X server delivers them: the page

@@ -1036,17 +1036,6 @@ TEST_F(MenuLifetime, StampFirstThenTheBytesAtTheSave) {
   }
 }
 
-namespace {
-
-TCommPage NamedPage(std::uint16_t id, const char* name) {
-  TCommPage page{};
-  page.Id = id;
-  page.Name.Assign(name);
-  return page;
-}
-
-}  // namespace
-
 // Record edits are steps like cell assignments, among them: each journalled
 // in its place (the journal's header keeps the counts it began from), each
 // told as it is made, undone and redone whole in order (an append's undo
@@ -1071,7 +1060,7 @@ TEST_F(MenuLifetime, RecordEditsAreStepsAmongTheCells) {
   renamed.Parent = 3;
   const std::vector<TRecordEdit> records = {TRecordEdit::Set(1, renamed),
                                             TRecordEdit::Append(*Menu(), Menu()->Buttons(2)),
-                                            TRecordEdit::Append(*Menu(), NamedPage(70, "Added"))};
+                                            TRecordEdit::Append(*Menu(), test::NamedPage(70, "Added"))};
   const TCellEdit newButtonPlaced{0, 1, 4, 0, 6}, onNewPage{3, 2, 8, 1, 6};
   std::vector<std::string> stores{Save(*Menu())};
   session_.Assign(records[0]);
@@ -1146,12 +1135,12 @@ TEST_F(MenuLifetime, UndoneRecordEditsGiveWayToNewOnes) {
   test::WriteFile(MenuFile(), Header(2, 2) + Noise(2 * 199 + 2 * 117, 18));
   Start();
   const std::string start = Save(*Menu());
-  session_.Assign(TRecordEdit::Set(0, NamedPage(1, "First")));
+  session_.Assign(TRecordEdit::Set(0, test::NamedPage(1, "First")));
   const std::string first = Save(*Menu());
   session_.Assign(TRecordEdit::Append(*Menu(), Menu()->Buttons(0)));
   session_.Undo();
   EXPECT_EQ(Save(*Menu()), first);
-  session_.Assign(TRecordEdit::Set(1, NamedPage(2, "Second")));
+  session_.Assign(TRecordEdit::Set(1, test::NamedPage(2, "Second")));
   const std::string second = Save(*Menu());
   session_.Undo();
   EXPECT_EQ(Save(*Menu()), first);
@@ -1179,9 +1168,9 @@ TEST_F(MenuLifetime, RecoveredRecordEditsReplayInOrder) {
   TRecordEdit removePage;
   removePage.Action = TRecordEdit::TAction::RemoveLast;
   removePage.Record = 3;
-  const TRecordEdit setPage = TRecordEdit::Set(1, NamedPage(5, "Set")),
-                    addPage = TRecordEdit::Append(expected, NamedPage(8, "Added")),
-                    pastThePages = TRecordEdit::Set(3, NamedPage(9, "Past"));
+  const TRecordEdit setPage = TRecordEdit::Set(1, test::NamedPage(5, "Set")),
+                    addPage = TRecordEdit::Append(expected, test::NamedPage(8, "Added")),
+                    pastThePages = TRecordEdit::Set(3, test::NamedPage(9, "Past"));
   const TRecordEdit addButton = TRecordEdit::Append(expected, expected.Buttons(4));
   const TCellEdit onAddedPage{3, 1, 4, 0, 6}, onRemovedPage{3, 0, 0, 0, 1}, onPage0{0, 3, 8, 1, 6};
   std::string bytes = JournalHeaderBytes({MenuFile().string(), *FingerprintOfFile(MenuFile()), 3, 5});
@@ -1213,7 +1202,7 @@ TEST_F(MenuLifetime, RecoveredRecordEditsReplayInOrder) {
   NewRun();
   const int pages = expected.PageCount(), buttons = expected.ButtonCount();
   bytes = JournalHeaderBytes({MenuFile().string(), {}, pages - 1, buttons}) +
-          JournalRecordBytes(TRecordEdit::Append(test::ZeroMenu(pages - 1, buttons), NamedPage(9, "Marked"))) +
+          JournalRecordBytes(TRecordEdit::Append(test::ZeroMenu(pages - 1, buttons), test::NamedPage(9, "Marked"))) +
           JournalSaveBytes(*FingerprintOfFile(MenuFile())) + JournalRecordBytes(onPage0);
   test::WriteFile(Journal(), bytes);
   Start();

@@ -12,13 +12,6 @@
 
 namespace {
 
-TCommPage Page(std::uint16_t id, const char* name) {
-  TCommPage page{};
-  page.Id = id;
-  page.Name.Assign(name);
-  return page;
-}
-
 TCommButton Button(const char* name) {
   TCommButton button{};
   button.Name.Assign(name);
@@ -51,7 +44,7 @@ TEST(RecordEdit, OnlyEditsThatKeepEveryNumberFit) {
   using TKind = TRecordEdit::TKind;
   constexpr auto Append = TRecordEdit::TAction::Append, Remove = TRecordEdit::TAction::RemoveLast;
   constexpr int MaxPages = TCommButtonMenu::MaxCount<TCommPage>, MaxButtons = TCommButtonMenu::MaxCount<TCommButton>;
-  const TCommPage page = Page(3, "Page");
+  const TCommPage page = test::NamedPage(3, "Page");
   const TCommButton button = Button("Button");
   const struct {
     const char* what;
@@ -86,7 +79,7 @@ TEST(RecordEdit, OnlyEditsThatKeepEveryNumberFit) {
 TEST(RecordEdit, UndoGivesBackEveryByte) {
   const TCommButtonMenu start = NoisyMenu();
   const std::string before = test::Save(start);
-  const TCommPage page = Page(9, "Renamed");
+  const TCommPage page = test::NamedPage(9, "Renamed");
   const struct {
     const char* what;
     TRecordEdit edit;
@@ -124,12 +117,12 @@ TEST(RecordEdit, UndoGivesBackEveryByte) {
 TEST(RecordEdit, NewPageTakesTheNextId) {
   TCommButtonMenu menu = test::ZeroMenu(0, 0);
   EXPECT_EQ(menu.NewPage("First").Id, 0);
-  for (const std::uint16_t id : {7, 41, 12}) menu.Append(Page(id, "Page"));
+  for (const std::uint16_t id : {7, 41, 12}) menu.Append(test::NamedPage(id, "Page"));
   const TCommPage page = menu.NewPage("New page");
   TCommPage expected{};
   expected.Id = 42;
   expected.Name.Assign("New page");
   EXPECT_EQ(std::memcmp(&page, &expected, sizeof page), 0);
-  menu.Append(Page(std::numeric_limits<std::uint16_t>::max(), "Last"));
+  menu.Append(test::NamedPage(std::numeric_limits<std::uint16_t>::max(), "Last"));
   EXPECT_EQ(test::ErrorText([&] { menu.NewPage("Past"); }), "Range check error");
 }

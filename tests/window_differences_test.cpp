@@ -1,9 +1,6 @@
 #include <QMenu>
-#include <QScopeGuard>
 #include <QToolTip>
 #include <QtTest>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 
 #include "CommPanelButtons.h"
@@ -295,27 +292,16 @@ class TestWindowDifferences : public test::TWindowTest {
     Activate();
     Click(Preview(1), Qt::RightButton, QPoint(61, 61));
     const int human = CurrentRow(FrmMain->PageList);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool letGo = false, offered = true;
-    const auto meanwhile = [&] {
-      const auto release = qScopeGuard([&] {
-        const std::lock_guard lock(mutex);
-        letGo = true;
-        changed.notify_all();
-      });
+    bool seen = false, offered = true;
+    DuringEachSave([&] {
+      seen = true;
       RightClickPage(human);
       QVERIFY(OpenMenu());
       offered = Enabled(QStringLiteral("Restore the default page")).value_or(true);
       OpenMenu()->close();
-    };
-    FrmMain->SaveStarting = [&] {
-      QMetaObject::invokeMethod(FrmMain, meanwhile, Qt::QueuedConnection);
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return letGo; });
-    };
+    });
     Keys(QKeySequence::Save);
-    QVERIFY(letGo);
+    QVERIFY(seen);
     QVERIFY(!offered);
     FrmMain->SaveStarting = nullptr;
     RightClickPage(human);

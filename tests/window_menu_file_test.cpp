@@ -4,9 +4,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <sstream>
 
 #include "Application.h"
@@ -172,16 +170,9 @@ class TestWindowMenuFile : public test::TWindowTest {
     Activate();
     Click(FrmMain->PageButtonsAmer, Qt::LeftButton, QPoint(5, 5));
     const std::string edited = StoreBytes();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool letGo = false, seenLive = false;
-    // What the user does while the save is held, in the window's loop.
-    const auto meanwhile = [&] {
-      const auto release = qScopeGuard([&] {
-        const std::lock_guard lock(mutex);
-        letGo = true;
-        changed.notify_all();
-      });
+    bool seenLive = false;
+    // What the user does while the save is held.
+    DuringEachSave([&] {
       const int thumbnail = CurrentRow(FrmMain->ButtonListView);
       Key(Qt::Key_Right);
       QCOMPARE(CurrentRow(FrmMain->ButtonListView), thumbnail + 1);
@@ -198,12 +189,7 @@ class TestWindowMenuFile : public test::TWindowTest {
       FrmMain->close();
       QVERIFY(FrmMain->isVisible());
       seenLive = true;
-    };
-    FrmMain->SaveStarting = [&] {
-      QMetaObject::invokeMethod(FrmMain, meanwhile, Qt::QueuedConnection);
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return letGo; });
-    };
+    });
     Keys(QKeySequence::Save);
     QVERIFY(seenLive);
     QVERIFY(test::ReadFile(MenuFile()) == edited);

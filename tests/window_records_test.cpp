@@ -50,6 +50,13 @@ class TestWindowRecords : public test::TWindowTest {
     QCOMPARE(CurrentRow(FrmMain->ButtonList), line);
   }
 
+  // The "Buttons" tab with the line of "Crawl" chosen; that line.
+  static int ChooseCrawl() {
+    const int line = Line(QStringLiteral("Crawl"));
+    ChooseButtonLine(line);
+    return line;
+  }
+
   // The menu that a key or a click opened, and its entry of that text
   // chosen with a click.
   static void ChooseFromMenu(const QString& entry) {
@@ -157,8 +164,7 @@ class TestWindowRecords : public test::TWindowTest {
     MakeGame();
     Start();
     Activate();
-    const int line = Line(QStringLiteral("Crawl"));
-    ChooseButtonLine(line);
+    const int line = ChooseCrawl();
     const std::string before = StoreBytes();
     Click(FrmMain->ButtonName, Qt::LeftButton, QPoint(5, 5));
     Key(Qt::Key_A, Qt::ControlModifier);
@@ -264,8 +270,7 @@ class TestWindowRecords : public test::TWindowTest {
     MakeGame();
     Start();
     Activate();
-    const int line = Line(QStringLiteral("Crawl"));
-    ChooseButtonLine(line);
+    const int line = ChooseCrawl();
     const std::string before = StoreBytes();
     auto* field = FrmMain->findChild<TFieldLabel*>(label);
     QVERIFY(field && field->isVisible());
@@ -393,8 +398,7 @@ class TestWindowRecords : public test::TWindowTest {
     for (int v = 0; v < VariantCount; ++v)
       for (int c = 0; c < CellCount; ++c) QVERIFY(added.Cells[v][c][0] == 0 && added.Cells[v][c][1] == 0);
 
-    const int crawl = Line(QStringLiteral("Crawl"));
-    ChooseButtonLine(crawl);
+    const int crawl = ChooseCrawl();
     Key(Qt::Key_Menu);
     ChooseFromMenu(QStringLiteral("&New button, a copy of this one"));
     QCOMPARE(Count(FrmMain->ButtonList), buttons + 1);
@@ -448,8 +452,7 @@ class TestWindowRecords : public test::TWindowTest {
     const int lines = problems->List()->model()->rowCount();
     QVERIFY(lines >= 1);
 
-    const int crawl = Line(QStringLiteral("Crawl"));
-    ChooseButtonLine(crawl);
+    const int crawl = ChooseCrawl();
     Key(Qt::Key_Menu);
     ChooseFromMenu(QStringLiteral("&New button, a copy of this one"));
     QTRY_VERIFY_WITH_TIMEOUT(!status().startsWith(QStringLiteral("Checking")), HangBoundMs);
@@ -482,7 +485,7 @@ class TestWindowRecords : public test::TWindowTest {
     const Answers given({Choose(QStringLiteral("OK"))});
     Start();
     Activate();
-    ChooseButtonLine(Line(QStringLiteral("Crawl")));
+    ChooseCrawl();
     QVERIFY(FrmMain->ButtonName->isReadOnly());
     QVERIFY(!FrmMain->ButtonIcon->isEnabled());
     for (TFieldLabel* field : {FrmMain->Label4, FrmMain->Label8}) {

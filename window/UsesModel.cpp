@@ -7,26 +7,25 @@
 
 TUsesModel::TUsesModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void TUsesModel::AskPlaces(const TCommButtonMenu& store, int button) {
-  std::vector<TCellPlace> places = ButtonPlaces(store, button);
+template <class TKeep>
+void TUsesModel::Answer(TAsked asked, const TCommButtonMenu& store, int record, TKeep keep) {
   beginResetModel();
   Forget();
-  FAsked = TAsked::Places;
+  FAsked = asked;
   FStore = &store;
-  FRecord = button;
-  FPlaces = std::move(places);
+  FRecord = record;
+  keep();
   endResetModel();
+}
+
+void TUsesModel::AskPlaces(const TCommButtonMenu& store, int button) {
+  std::vector<TCellPlace> places = ButtonPlaces(store, button);
+  Answer(TAsked::Places, store, button, [&] { FPlaces = std::move(places); });
 }
 
 void TUsesModel::AskOpeners(const TCommButtonMenu& store, int page) {
   TPageOpeners openers = PageOpeners(store, page);
-  beginResetModel();
-  Forget();
-  FAsked = TAsked::Openers;
-  FStore = &store;
-  FRecord = page;
-  FOpeners = std::move(openers);
-  endResetModel();
+  Answer(TAsked::Openers, store, page, [&] { FOpeners = std::move(openers); });
 }
 
 void TUsesModel::Clear() {

@@ -37,6 +37,9 @@ class TUsesModel : public QAbstractListModel {
 
   // The answers forgotten, without telling the views.
   void Forget();
+  // The views told of a new question, whose answer `keep` stores.
+  template <class TKeep>
+  void Answer(TAsked asked, const TCommButtonMenu& store, int record, TKeep keep);
   QString ButtonText(int button) const;  // "button 41 Crawl"
   QString PageText(int page) const;      // "page 3 Human"
 
