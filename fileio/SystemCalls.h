@@ -1,7 +1,8 @@
-// The calls on files, processes and the clock whose form differs between the systems
-// the program runs on, Linux and Windows: each system has its own file of
-// them (posix/SystemCalls.cpp, windows/SystemCalls.cpp), so that the code above
-// is the same on both. A call that fails leaves the reason in errno.
+// The calls on files, processes and the clock whose form differs between
+// the systems the program runs on, Linux and Windows: each system has its
+// own file of them (posix/SystemCalls.cpp, windows/SystemCalls.cpp), so that
+// the code above is the same on both. A call that fails leaves the reason in
+// errno.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,8 @@
 #include "FileHandle.h"
 
 // Reads at most size bytes from offset; the count, 0 at the end, -1 on a
-// failure. The file's own offset is not used.
+// failure. Linux leaves the file's own offset alone, Windows moves it: a
+// reader that goes on from there seeks first.
 std::int64_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset);
 // Cuts or extends the file to size bytes.
 bool TruncateFile(int fd, std::uint64_t size);
