@@ -126,11 +126,11 @@ TEST(MenuDifferences, BuildsTheDefaultOnceWhenFirstAskedFor) {
   const int move = FindIconByName("Move") + 1;
   const TCommButtonMenu& stock = differences.Default();
   EXPECT_EQ(stock.PageCount(), static_cast<int>(PageTableSize));
-  EXPECT_EQ(stock.Buttons(move - 1).ImageIndex, 3);
+  EXPECT_EQ(+stock.Buttons(move - 1).ImageIndex, 3);
   // A list changed afterwards is not read again.
   test::WriteFile(list, "5 0 8 Move\n");
   EXPECT_EQ(&differences.Default(), &stock);
-  EXPECT_EQ(stock.Buttons(move - 1).ImageIndex, 3);
+  EXPECT_EQ(+stock.Buttons(move - 1).ImageIndex, 3);
   EXPECT_TRUE(differences.HasDefault());
   EXPECT_TRUE(differences.Compared(menu, 0));
   EXPECT_FALSE(LayoutLoaded);
