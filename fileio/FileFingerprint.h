@@ -2,9 +2,6 @@
 // whether it was there, its size and the CRC-32 of its bytes (zlib's).
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +12,7 @@
 // is the same holds the same bytes: only the system sets the time of a
 // change, whatever a program does to the time of the content.
 struct TFileStamp {
-  dev_t Device = 0;
-  ino_t Inode = 0;
+  std::uint64_t Device = 0, Inode = 0;  // the volume, and the file on it
   std::uint64_t Size = 0;
   std::int64_t ModifiedNs = 0, ChangedNs = 0;
   bool operator==(const TFileStamp&) const = default;
@@ -38,8 +34,9 @@ struct TFileFingerprint {
   }
 };
 
-// The stamp that the system's description of a file gives.
-TFileStamp StampOf(const struct stat& info);
+// The fingerprint of what fd holds, read from its start; nothing when it
+// cannot be read.
+std::optional<TFileFingerprint> FingerprintOf(int fd);
 // The stamp of the file fd holds open; nothing when it cannot be had.
 std::optional<TFileStamp> StampOf(int fd);
 // The stamp of the file at path, links followed; nothing where no file is or

@@ -17,6 +17,16 @@ class TFileLocation {
   // empty, errno telling why; the file itself need not exist.
   explicit TFileLocation(const std::filesystem::path& path);
 
+#ifdef _WIN32
+  // Windows works relative to no open folder: the folder's path.
+  explicit operator bool() const { return !FFolder.empty(); }
+  const std::filesystem::path& Folder() const { return FFolder; }
+  const std::filesystem::path& Name() const { return FName; }
+  std::filesystem::path Path() const { return FFolder / FName; }
+
+ private:
+  std::filesystem::path FFolder, FName;
+#else
   explicit operator bool() const { return static_cast<bool>(FFolder); }
   // The folder, opened with O_PATH: good for the *at calls, not for reading.
   int Folder() const { return FFolder.Get(); }
@@ -25,4 +35,5 @@ class TFileLocation {
  private:
   TFileHandle FFolder;
   std::string FName;
+#endif
 };

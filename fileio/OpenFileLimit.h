@@ -4,9 +4,9 @@
 // wait for its events), so it makes sure of them before it starts.
 #pragma once
 
-#include <sys/resource.h>
+#include <cstdint>
 
 // Raises the soft limit to needed where it is lower and the hard limit
 // allows; true when the process may then open that many. The limit it found
-// goes to found.
-bool EnsureOpenFileLimit(rlim_t needed, rlim_t& found);
+// goes to found. (Windows sets no such limit below what the program needs.)
+bool EnsureOpenFileLimit(std::uint64_t needed, std::uint64_t& found);

@@ -14,16 +14,22 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "FileHandle.h"
 #include "FileLocation.h"
 #include "FileWriteBuf.h"
+
+// The process id in the name of a new file "<target>.<pid>.<n>.new" that a
+// save left in the target's folder, 0 when the name is not one.
+pid_t NewFileProcess(std::string_view name, std::string_view target);
 
 class TSaveFile {
  public:

@@ -8,11 +8,12 @@
 
 // "$XDG_STATE_HOME/tavrin" when that is an absolute path, else
 // "<home>/.local/state/tavrin" with the home of $HOME or of the user's
-// account; empty when there is no home either. The folder is not made here.
+// account (on Windows "%LOCALAPPDATA%\tavrin\state"); empty when there is
+// no home either. The folder is not made here.
 std::filesystem::path UserStateDir();
 
 // The same for the cache folder: "$XDG_CACHE_HOME/tavrin", else
-// "<home>/.cache/tavrin".
+// "<home>/.cache/tavrin" (on Windows "%LOCALAPPDATA%\tavrin\cache").
 std::filesystem::path UserCacheDir();
 
 // Makes the folder and those above it where missing, the folder itself only

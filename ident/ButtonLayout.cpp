@@ -14,6 +14,7 @@
 #include "FileReadBuf.h"
 #include "Ident.h"
 #include "MemoryReadBuf.h"
+#include "Utf8Path.h"
 
 bool LayoutLoaded = false;
 
@@ -246,10 +247,10 @@ void LoadButtonLayout(const std::filesystem::path& layoutFile) {
   if (!file) {
     const int error = errno, code = OpenErrorCode(error, layoutFile);
     if (error != ENOENT || code != InOutPathNotFound)
-      throw EInOutError(code, layoutFile.string() + ": " + SystemReason(error));
-    throw EInOutError(code, "There is no folder " + layoutFile.parent_path().string() +
+      throw EInOutError(code, Utf8Of(layoutFile) + ": " + SystemReason(error));
+    throw EInOutError(code, "There is no folder " + Utf8Of(layoutFile.parent_path()) +
                                 ". A game folder holds the folder \"interface\", with the layout list " +
-                                layoutFile.filename().string() +
+                                Utf8Of(layoutFile.filename()) +
                                 " and the icon sheets in it: start the editor in the game's folder, or name "
                                 "that folder: tavrin GAME_FOLDER.");
   }

@@ -1,7 +1,5 @@
 #include "IconCache.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xxhash.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <xxh_x86dispatch.h>  // the checksums with the widest vectors the processor has
@@ -17,12 +15,15 @@
 #include <new>
 #include <utility>
 
+#include "FileFingerprint.h"
 #include "FileHandle.h"
 #include "FileReadBuf.h"
 #include "IconSheet.h"
 #include "Interruption.h"
 #include "SaveFile.h"
 #include "StateFolder.h"
+#include "SystemCalls.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -78,15 +79,10 @@ bool ReadExactly(std::streambuf& in, void* to, std::size_t size) {
   return static_cast<std::size_t>(in.sgetn(static_cast<char*>(to), static_cast<std::streamsize>(size))) == size;
 }
 
-std::int64_t ModifiedOf(const struct stat& info) {
-  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-}
-
 // Whether the sheet open at fd still has the size and time of key.
 bool Unchanged(int fd, const TSheetKey& key) {
-  struct stat info;
-  return ::fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) == key.Size &&
-         ModifiedOf(info) == key.Modified;
+  const std::optional<TFileStamp> stamp = StampOf(fd);
+  return stamp && stamp->Size == key.Size && stamp->ModifiedNs == key.Modified;
 }
 
 // A name that the cache gives its files: "icons-" and 16 hex digits.
@@ -134,23 +130,22 @@ std::optional<std::vector<TIconImage>> ReadCachedIcons(std::streambuf& in, const
 }
 
 std::optional<TSheetKey> ReadSheetKey(int fd, const std::string& path) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return std::nullopt;
+  const std::optional<TFileStamp> stamp = StampOf(fd);
+  if (!stamp) return std::nullopt;
   TChecksum checksum;
   constexpr std::size_t ChunkSize = 1 << 16;
   const auto chunk = std::make_unique_for_overwrite<char[]>(ChunkSize);
   std::uint64_t size = 0;
   for (;;) {
     ThrowIfInterrupted();
-    const ssize_t n = ::pread(fd, chunk.get(), ChunkSize, static_cast<off_t>(size));
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = ReadAt(fd, chunk.get(), ChunkSize, size);
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     checksum.Add(chunk.get(), static_cast<std::size_t>(n));
     size += static_cast<std::uint64_t>(n);
   }
-  if (size != static_cast<std::uint64_t>(info.st_size)) return std::nullopt;
-  return TSheetKey{path, size, ModifiedOf(info), checksum.Value()};
+  if (size != stamp->Size) return std::nullopt;
+  return TSheetKey{path, size, stamp->ModifiedNs, checksum.Value()};
 }
 
 std::filesystem::path TIconCache::FileOf(const std::string& sheetPath) const {
@@ -197,7 +192,7 @@ void TIconCache::Store() {
   std::error_code error;
   for (auto entry = std::filesystem::directory_iterator(FFolder, error);
        !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-    if (IsCacheFileName(entry->path().filename().string()) && entry->is_regular_file(error))
+    if (IsCacheFileName(Utf8Of(entry->path().filename())) && entry->is_regular_file(error))
       files.emplace_back(entry->last_write_time(error), entry->path());
   if (files.size() <= MaxCacheFiles) return;
   std::sort(files.begin(), files.end(), std::greater<>());

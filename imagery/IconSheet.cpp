@@ -13,6 +13,7 @@
 #include "GameFolder.h"
 #include "IconCache.h"
 #include "Interruption.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TIconSheet ReadIconSheet(std::streambuf& file, const std::string& name) {
 std::string SheetName(const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(file, error);
-  return (error ? file : full).string();
+  return Utf8Of(error ? file : full);
 }
 
 TFileHandle OpenIconSheet(const std::filesystem::path& file) {

@@ -21,6 +21,7 @@
 #include "IdLookups.h"
 #include "Interruption.h"
 #include "SaveFile.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -275,13 +276,13 @@ TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path
     LoadFromStream(stream);
   } catch (EMenuError& damaged) {
     damaged.Detail =
-        "The menu file " + path.string() +
+        "The menu file " + Utf8Of(path) +
         (damaged.Code == TMenuErrorCode::OutOfMemory ? " is too large for the memory there is." : " is damaged.") +
         KeptDetail + " To start again from the default menu, delete the file or move it away.";
     throw;
   }
   if (!buffer.CountRest())
-    throw EMenuError(TMenuErrorCode::StreamRead, path, path.string() + ": " + SystemReason(errno) + KeptDetail);
+    throw EMenuError(TMenuErrorCode::StreamRead, path, Utf8Of(path) + ": " + SystemReason(errno) + KeptDetail);
   return read;
 }
 
@@ -300,7 +301,7 @@ TFileFingerprint TCommButtonMenu::SaveToFile(const std::filesystem::path& path,
   if (commit == TSaveFile::TCommit::WriteFailed)
     throw EMenuError(
         TMenuErrorCode::StreamWrite, path,
-        path.string() + " cannot be written in full: " + SystemReason(errno) +
+        Utf8Of(path) + " cannot be written in full: " + SystemReason(errno) +
             (file.InPlace() ? " It was written in place and may be torn." : " The file is as it was before the save."));
   if (commit == TSaveFile::TCommit::ReplaceFailed)
     throw EMenuError(TMenuErrorCode::CannotCreateFile, path,

@@ -1,7 +1,5 @@
 #include "MenuJournal.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,6 +12,7 @@
 #include "CommButtonMenu.h"
 #include "MemoryReadBuf.h"
 #include "StateFolder.h"
+#include "SystemCalls.h"
 
 namespace {
 
@@ -221,28 +220,27 @@ std::filesystem::path TMenuJournal::PathFor(const std::string& menuFile) {
 TMenuJournal::TMenuJournal(const std::filesystem::path& path, const TJournalHeader& header) : FPath(path) {
   if (FPath.empty()) Fail(ENOENT);
   MakeUserFolder(FPath.parent_path());
-  Open(O_CREAT);
+  Open(true);
   const std::string bytes = JournalHeaderBytes(header);
-  if (::ftruncate(FFile.Get(), 0) != 0) Fail(errno);
+  if (!TruncateFile(FFile.Get(), 0)) Fail(errno);
   const ssize_t written = ::write(FFile.Get(), bytes.data(), bytes.size());
   if (written != static_cast<ssize_t>(bytes.size())) Fail(written < 0 ? errno : ENOSPC);
   FDirty = true;
 }
 
 TMenuJournal::TMenuJournal(const std::filesystem::path& path, std::size_t validBytes) : FPath(path) {
-  Open(0);
-  if (::ftruncate(FFile.Get(), static_cast<off_t>(validBytes)) != 0) Fail(errno);
+  Open(false);
+  if (!TruncateFile(FFile.Get(), validBytes)) Fail(errno);
   FFolderSynced = true;
 }
 
-void TMenuJournal::Open(int flags) {
-  FFile = TFileHandle(
-      ::open(FPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | flags, 0600));
+void TMenuJournal::Open(bool create) {
+  FFile = OpenForAppend(FPath, create);
   if (!FFile) Fail(errno);
   struct stat info;
   if (::fstat(FFile.Get(), &info) != 0) Fail(errno);
   if (!S_ISREG(info.st_mode)) Fail(ENXIO);
-  if (::flock(FFile.Get(), LOCK_EX | LOCK_NB) != 0) Fail(errno);
+  if (!TryLockFile(FFile.Get(), true)) Fail(errno);
 }
 
 void TMenuJournal::Append(const TCellEdit& edit) { Write(JournalRecordBytes(edit)); }
@@ -258,14 +256,12 @@ void TMenuJournal::Write(const std::string& record) {
 bool TMenuJournal::MarkSaved(const TFileFingerprint& file) {
   const std::string bytes = JournalSaveBytes(file);
   return ::write(FFile.Get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-         ::fdatasync(FFile.Get()) == 0;
+         SyncFileData(FFile.Get());
 }
 
 void TMenuJournal::Sync() {
-  if (FDirty && ::fdatasync(FFile.Get()) == 0) FDirty = false;
-  if (FFolderSynced) return;
-  const TFileHandle folder(::open(FPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  FFolderSynced = folder && ::fsync(folder.Get()) == 0;
+  if (FDirty && SyncFileData(FFile.Get())) FDirty = false;
+  if (!FFolderSynced) FFolderSynced = SyncFolder(FPath.parent_path());
 }
 
 void TMenuJournal::Fail(int error) const {
@@ -280,7 +276,7 @@ void TMenuJournal::Fail(int error) const {
 }
 
 bool JournalInUse(int fd) {
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
-  ::flock(fd, LOCK_UN);
+  if (!TryLockFile(fd, false)) return errno == EWOULDBLOCK;
+  UnlockFile(fd);
   return false;
 }

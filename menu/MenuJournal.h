@@ -136,7 +136,7 @@ class TMenuJournal {
  private:
   // Opens the journal's file, a regular file only, never waiting, and
   // locks it; raises the journal's error when another run holds it.
-  void Open(int flags);
+  void Open(bool create);
   void Write(const std::string& record);
   [[noreturn]] void Fail(int error) const;
 

@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "MenuJournal.h"
 #include "StateFolder.h"
+#include "Utf8Path.h"
 
 TMenuLock::TMenuLock(const std::filesystem::path& menuFile) : FBeside(std::make_unique<TFileLock>(menuFile)) {
   // The state folder's lock lies beside the journal: "journal-<key>.lock",
@@ -11,7 +12,7 @@ TMenuLock::TMenuLock(const std::filesystem::path& menuFile) : FBeside(std::make_
   // the same lock.
   std::error_code error;
   const std::filesystem::path file = std::filesystem::weakly_canonical(std::filesystem::absolute(menuFile), error);
-  const std::filesystem::path journal = TMenuJournal::PathFor((error ? menuFile : file).string());
+  const std::filesystem::path journal = TMenuJournal::PathFor(Utf8Of(error ? menuFile : file));
   if (!journal.empty()) {
     MakeUserFolder(journal.parent_path());
     FInStateFolder = std::make_unique<TFileLock>(journal);

@@ -9,6 +9,7 @@
 #include "FileHandle.h"
 #include "FileReadBuf.h"
 #include "MenuLock.h"
+#include "Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -249,8 +250,8 @@ void TMenuSession::Journal(const TEdit& edit, int pageCount, int buttonCount) {
   if (FJournalFailed) return;
   try {
     if (!FJournal)
-      FJournal = std::make_unique<TMenuJournal>(TMenuJournal::PathFor(MenuFile().string()),
-                                                TJournalHeader{MenuFile().string(), FOnDisk, pageCount, buttonCount});
+      FJournal = std::make_unique<TMenuJournal>(TMenuJournal::PathFor(Utf8Of(MenuFile())),
+                                                TJournalHeader{Utf8Of(MenuFile()), FOnDisk, pageCount, buttonCount});
     FJournal->Append(edit);
   } catch (const EMenuError&) {
     FJournal.reset();
@@ -269,7 +270,7 @@ void TMenuSession::ForgetEdits() {
   // Closed first: some systems refuse to remove a file that is open.
   const bool kept = FEdited || FJournal;
   FJournal.reset();
-  if (kept) RemoveJournal(TMenuJournal::PathFor(MenuFile().string()));
+  if (kept) RemoveJournal(TMenuJournal::PathFor(Utf8Of(MenuFile())));
   FJournalFailed = false;
   FEdited = false;
 }
@@ -278,7 +279,7 @@ void TMenuSession::EditsUndone() { ForgetEdits(); }
 
 std::optional<TRecoveredEdits> TMenuSession::FindRecoveredEdits() {
   if (!FMenu || ReadOnly()) return std::nullopt;
-  const fs::path path = TMenuJournal::PathFor(MenuFile().string());
+  const fs::path path = TMenuJournal::PathFor(Utf8Of(MenuFile()));
   if (path.empty()) return std::nullopt;
   std::optional<TJournalContents> journal;
   {
@@ -288,7 +289,7 @@ std::optional<TRecoveredEdits> TMenuSession::FindRecoveredEdits() {
     TFileReadBuf buffer(file.Get());
     journal = ReadMenuJournal(buffer);
   }  // closed before it may be removed below, which some systems refuse for an open file
-  if (!journal || journal->Header.MenuFile != MenuFile().string()) return std::nullopt;
+  if (!journal || journal->Header.MenuFile != Utf8Of(MenuFile())) return std::nullopt;
   // The counts of the store after the journal's first records record edits.
   const auto countsAfter = [&](std::size_t records) {
     std::pair<int, int> counts{journal->Header.PageCount, journal->Header.ButtonCount};

@@ -4,13 +4,13 @@
 // fills its new records.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "SystemCalls.h"
 
 inline constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 
@@ -32,7 +32,7 @@ struct TRecordAllocator : std::allocator<T> {
     const std::size_t bytes = n * sizeof(T);
     if (bytes < HugePageBytes) return std::allocator<T>::allocate(n);
     void* memory = ::operator new (bytes, std::align_val_t{HugePageBytes});
-    ::madvise(memory, bytes / HugePageBytes * HugePageBytes, MADV_HUGEPAGE);
+    AdviseHugePages(memory, bytes / HugePageBytes * HugePageBytes);
     return static_cast<T*>(memory);
   }
   void deallocate(T* p, std::size_t n) noexcept {

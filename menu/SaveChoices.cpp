@@ -1,20 +1,18 @@
 #include "SaveChoices.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
 #include <utility>
 
 #include "FileHandle.h"
 #include "StateFolder.h"
+#include "SystemCalls.h"
 
 namespace fs = std::filesystem;
 
 fs::path FreeName(const fs::path& folder, const std::string& stem, const std::string& tail) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = LocalTime(now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
   const std::string base = stem + stamp + tail;
@@ -31,5 +29,5 @@ TSaveChoices::TOnFailure TSaveChoices::SaveFailed(const TFailure& failure) {
   const fs::path state = UserStateDir();
   if (state.empty()) return {TAction::Stop, {}};
   MakeUserFolder(state);
-  return {TAction::SaveCopy, FreeName(state, "CommButtons", "-" + std::to_string(::getpid()))};
+  return {TAction::SaveCopy, FreeName(state, "CommButtons", "-" + std::to_string(ProcessId()))};
 }

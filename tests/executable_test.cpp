@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
-#include "TestSupport.h"
 
 extern char** environ;
 

@@ -27,10 +27,10 @@
 #include "FileLock.h"
 #include "FileReadBuf.h"
 #include "FileWriteBuf.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "SaveFile.h"
 #include "StateFolder.h"
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include "IconCache.h"
 #include "IconSheet.h"
 #include "ImageTestFiles.h"
-#include "TestSupport.h"
+#include "LinuxTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 
 #include "IconSheet.h"
 #include "ImageTestFiles.h"
-#include "TestSupport.h"
+#include "LinuxTestSupport.h"
 
 using test::EncodePng;
 using test::EncodeSheet;

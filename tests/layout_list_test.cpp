@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Ident.h"
-#include "TestSupport.h"
+#include "LinuxTestSupport.h"
 
 using namespace std::string_literals;
 using test::TempDir;

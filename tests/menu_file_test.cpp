@@ -10,9 +10,9 @@
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "LinuxTestSupport.h"
 #include "MemoryReadBuf.h"
 #include "MenuBytes.h"
-#include "TestSupport.h"
 
 using namespace std::string_literals;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 

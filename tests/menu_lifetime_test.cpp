@@ -18,8 +18,8 @@
 #include "ExecutablePath.h"
 #include "FileLock.h"
 #include "Interruption.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
-#include "TestSupport.h"
 
 using test::TempDir;
 namespace fs = std::filesystem;

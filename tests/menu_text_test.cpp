@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "CommPanelButtons.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuTextFormat.h"
 #include "MenuTextReader.h"
 #include "MenuTextWriter.h"
-#include "TestSupport.h"
 #include "Windows1252.h"
 
 using namespace std::string_literals;

@@ -16,9 +16,9 @@
 
 #include "CommPanelButtons.h"
 #include "ImageTestFiles.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuLock.h"
-#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 

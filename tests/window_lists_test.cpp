@@ -10,6 +10,7 @@
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuListModel.h"
 #include "NameSearch.h"

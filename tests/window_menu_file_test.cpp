@@ -11,6 +11,7 @@
 #include "CommPanelButtons.h"
 #include "FileLock.h"
 #include "FormMain.h"
+#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuJournal.h"
 #include "ProgramEntry.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "CommPanelButtons.h"
 #include "IconSheet.h"
 #include "Ident.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -286,26 +288,26 @@ std::string_view TileName(int index) {
 }
 
 void WritePng(const std::filesystem::path& file, const std::vector<std::uint8_t>& rgba) {
-  struct TClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   struct TFree {
     void operator()(spng_ctx* c) const { spng_ctx_free(c); }
   };
-  std::unique_ptr<std::FILE, TClose> f(std::fopen(file.c_str(), "wb"));
-  if (!f) throw std::runtime_error("Cannot create file " + file.string());
   const std::unique_ptr<spng_ctx, TFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   spng_ihdr ihdr{};
   ihdr.width = SheetWidth;
   ihdr.height = SheetHeight;
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  int result = ctx ? spng_set_png_file(ctx.get(), f.get()) : SPNG_EMEM;
+  int result = ctx ? spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1) : SPNG_EMEM;
   if (result == SPNG_OK) result = spng_set_ihdr(ctx.get(), &ihdr);
   if (result == SPNG_OK)
     result = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-  if (result != SPNG_OK) throw std::runtime_error(file.string() + ": " + spng_strerror(result));
-  if (std::fclose(f.release()) != 0) throw std::runtime_error("Cannot write file " + file.string());
+  std::size_t size = 0;
+  const std::unique_ptr<void, decltype(&std::free)> png(
+      result == SPNG_OK ? spng_get_png_buffer(ctx.get(), &size, &result) : nullptr, &std::free);
+  if (!png) throw std::runtime_error(Utf8Of(file) + ": " + spng_strerror(result));
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(png.get()), static_cast<std::streamsize>(size));
+  if (!out.flush()) throw std::runtime_error("Cannot write file " + Utf8Of(file));
 }
 
 }  // namespace
@@ -336,7 +338,7 @@ void WriteDemoGame(const std::filesystem::path& gameDir) {
     std::ofstream out(game.LayoutList(), std::ios::binary);
     for (const TLayoutLine& line : DemoLayout())
       out << line.Position << ' ' << line.Kind << ' ' << line.ImageIndex << ' ' << line.Name << "\r\n";
-    if (!out.flush()) throw std::runtime_error("Cannot write file " + game.LayoutList().string());
+    if (!out.flush()) throw std::runtime_error("Cannot write file " + Utf8Of(game.LayoutList()));
   }
   for (const TSheet sheet : Sheets) {
     std::filesystem::create_directories(game.IconSheet(sheet).parent_path());

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -31,6 +30,8 @@
 #include "MenuTextWriter.h"
 #include "MenuUses.h"
 #include "SaveFile.h"
+#include "SystemCalls.h"
+#include "Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +106,7 @@ TCommButtonMenu LoadMenu(const fs::path& path) {
   try {
     menu.LoadFromStream(in);
   } catch (const EMenuError& e) {
-    throw std::runtime_error(path.string() + ": " + e.what());
+    throw std::runtime_error(Utf8Of(path) + ": " + e.what());
   }
   return menu;
 }
@@ -137,18 +138,18 @@ void SaveAtomically(const fs::path& path, const TWrite& write) {
   WriteTo(file.Stream(), write);
   const TSaveFile::TCommit commit = file.Commit();
   const int error = errno;
-  if (commit == TSaveFile::TCommit::WriteFailed) throw WriteError("cannot write", path, error);
-  if (commit == TSaveFile::TCommit::ReplaceFailed) throw WriteError("cannot replace", path, error);
+  if (commit == TSaveFile::TCommit::WriteFailed) throw WriteError("cannot write", Utf8Of(path), error);
+  if (commit == TSaveFile::TCommit::ReplaceFailed) throw WriteError("cannot replace", Utf8Of(path), error);
 }
 
 int Dump(const std::vector<std::string>& args, std::ostream& out) {
   if (args.size() < 1 || args.size() > 2) throw EUsage("dump takes MENU_FILE [TEXT_FILE]");
-  const TCommButtonMenu menu = LoadMenu(args[0]);
+  const TCommButtonMenu menu = LoadMenu(PathOfUtf8(args[0]));
   const TWrite text = [&](std::ostream& stream) { TMenuTextWriter(stream).Write(menu); };
   if (args.size() == 1)
     WriteTo(out, text);
   else
-    SaveAtomically(args[1], text);
+    SaveAtomically(PathOfUtf8(args[1]), text);
   return 0;
 }
 
@@ -166,14 +167,14 @@ int Apply(const std::vector<std::string>& args) {
   if (files.size() != 2) throw EUsage("apply takes [--force] [--trust-numbers] TEXT_FILE MENU_FILE");
   const std::string &textFile = files[0], &menuFile = files[1];
   // Held until the file is written, so that no editor starts on it meanwhile.
-  const TMenuLock lock(menuFile);
+  const TMenuLock lock(PathOfUtf8(menuFile));
   if (lock.State() == TMenuLock::TState::HeldElsewhere && !force) {
     const pid_t holder = lock.Holder();
     throw EInEditor(menuFile + " is open in the editor" +
                     (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
                     "; close it first, or give --force");
   }
-  std::ifstream text = OpenInput(textFile);
+  std::ifstream text = OpenInput(PathOfUtf8(textFile));
   TCommButtonMenu menu;
   std::size_t disagreeing = 0;
   try {
@@ -194,7 +195,7 @@ int Apply(const std::vector<std::string>& args) {
                                   ? std::string("a name beside a cell disagrees with its number; ")
                                   : std::to_string(disagreeing) + " names beside cells disagree with their numbers; ") +
                              menuFile + " is left as it was (--trust-numbers lets the numbers decide)");
-  SaveAtomically(menuFile, [&](std::ostream& stream) { menu.SaveToStream(stream); });
+  SaveAtomically(PathOfUtf8(menuFile), [&](std::ostream& stream) { menu.SaveToStream(stream); });
   return 0;
 }
 
@@ -207,12 +208,12 @@ int Check(const std::vector<std::string>& args, std::ostream& out) {
       continue;
     }
     if (++i == args.size() || !sheets.empty()) throw EUsage("--game takes one FOLDER");
-    const TGameFolder game(args[i]);
+    const TGameFolder game(PathOfUtf8(args[i]));
     for (const TSheet sheet : Sheets)
       sheets.push_back({std::string(TGameFolder::SheetFolder(sheet)), SheetImageCount(game.IconSheet(sheet))});
   }
   if (files.size() != 1) throw EUsage("check takes MENU_FILE [--game FOLDER]");
-  const TCommButtonMenu menu = LoadMenu(files[0]);
+  const TCommButtonMenu menu = LoadMenu(PathOfUtf8(files[0]));
   TMenuProblems problems(std::move(sheets));
   problems.CheckAll(menu);
   problems.Write(out);
@@ -256,16 +257,16 @@ int ButtonArgument(const TCommButtonMenu& menu, const std::string& arg) {
 
 int Uses(const std::vector<std::string>& args, std::ostream& out) {
   if (args.size() != 2) throw EUsage("uses takes MENU_FILE BUTTON");
-  const TCommButtonMenu menu = LoadMenu(args[0]);
+  const TCommButtonMenu menu = LoadMenu(PathOfUtf8(args[0]));
   const std::vector<TCellPlace> places = ButtonPlaces(menu, ButtonArgument(menu, args[1]));
   for (const TCellPlace& place : places) out << place << '\n';
   return places.empty() ? 1 : 0;
 }
 
 // Runs the command; what it prints goes to out.
-int Run(int argc, char** argv, std::ostream& out) {
-  const std::vector<std::string> all(argv + 1, argv + argc);
-  if (all.empty()) throw EUsage("no command given");
+int Run(const std::vector<std::string>& arguments, std::ostream& out) {
+  if (arguments.size() < 2) throw EUsage("no command given");
+  const std::vector<std::string> all(arguments.begin() + 1, arguments.end());
   const std::string& command = all[0];
   const std::vector<std::string> args(all.begin() + 1, all.end());
   if ((command == "--help" || command == "--version") && !args.empty()) throw EUsage(command + " takes no arguments");
@@ -287,14 +288,12 @@ int Run(int argc, char** argv, std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file-size limit must fail the write, which is then reported and
-  // undone, rather than kill the tool in the middle of it.
-  std::signal(SIGXFSZ, SIG_IGN);
+  PrepareProcess();
   // Standard output written plainly, keeping the reason of a failed write.
   TFileWriteBuf outBuffer(STDOUT_FILENO);
   std::ostream out(&outBuffer);
   try {
-    const int status = Run(argc, argv, out);
+    const int status = Run(ProgramArguments(argc, argv), out);
     out.flush();
     if (!out) throw WriteError("cannot write", "standard output", outBuffer.Error());
     return status;

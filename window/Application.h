@@ -1,14 +1,13 @@
 // The application object: the title, the one place where errors raised by
-// the window's code are caught and shown, and the orderly end on SIGTERM,
-// SIGINT and SIGHUP.
+// the window's code are caught and shown, and the orderly end on a
+// termination request (TerminationRequests.h) or at the end of the user's
+// session (logoff, shutdown), which save as the end of a run does.
 #pragma once
 
 #include <QApplication>
 #include <QString>
 #include <exception>
 #include <utility>
-
-class QSocketNotifier;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -17,16 +16,13 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
-  // Installs the handlers of the termination signals. Call it before
-  // anything else, so that a signal arriving during start-up is not lost.
-  static void CatchTerminationSignals();
-
   // The application title names the program on the taskbar and captions
   // the error box.
   void SetTitle(const QString& title) { setApplicationDisplayName(title); }
   QString Title() const { return applicationDisplayName(); }
 
-  // True once a termination signal has asked the program to end.
+  // True once a termination request or the session's end has asked the
+  // program to end.
   bool TerminationRequested() const;
 
   // Shows the standard error box for an error that ended a handler, its
@@ -52,11 +48,6 @@ class TApplication : public QApplication {
   auto Handler(T* object, void (T::*member)(Args...)) {
     return [this, object, member](Args... args) { Guarded([&] { (object->*member)(args...); }); };
   }
-
- private:
-  void TerminationSignalled();
-
-  QSocketNotifier* FSignalNotifier = nullptr;
 };
 
 inline TApplication* Application() { return static_cast<TApplication*>(QCoreApplication::instance()); }

@@ -18,7 +18,8 @@ TBackgroundSave::~TBackgroundSave() = default;
 void TBackgroundSave::ShowProgress() {
   // A box of its own beside the window, which stays live: no Cancel, as a
   // save half done is no choice; a moving bar, as the save tells no share.
-  FProgress = std::make_unique<QProgressDialog>(QStringLiteral("Saving the menu file…\nThe menu takes no edits until it is saved."), QString(), 0, 0, FParent);
+  FProgress = std::make_unique<QProgressDialog>(
+      QStringLiteral("Saving the menu file…\nThe menu takes no edits until it is saved."), QString(), 0, 0, FParent);
   FProgress->setWindowTitle(QStringLiteral("Tavrin"));
   FProgress->setWindowModality(Qt::NonModal);
   FProgress->setMinimumDuration(0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ExecutablePath.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ TCommandLine Error(const std::string& line) {
 
 }  // namespace
 
-TCommandLine TCommandLine::Parse(int argc, char** argv) {
+TCommandLine TCommandLine::Parse(const std::vector<std::string>& arguments) {
   std::vector<std::string_view> folders;
   bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view arg = arguments[i];
     if (options && arg == "--") {
       options = false;
     } else if (options && arg == "--help") {
@@ -43,12 +44,12 @@ TCommandLine TCommandLine::Parse(int argc, char** argv) {
     }
   }
   if (folders.size() > 1) return Error("one game folder at most");
-  if (folders.empty()) return {TAction::Run, ExecutableDir(argc > 0 ? argv[0] : nullptr), {}};
-  const std::filesystem::path folder(folders.front());
+  if (folders.empty()) return {TAction::Run, ExecutableDir(arguments.empty() ? nullptr : arguments[0].c_str()), {}};
+  const std::filesystem::path folder = PathOfUtf8(folders.front());
   std::error_code error;
-  if (!std::filesystem::exists(folder, error)) return Error("no such folder \"" + folder.string() + "\"");
-  if (!std::filesystem::is_directory(folder, error)) return Error("not a folder \"" + folder.string() + "\"");
+  if (!std::filesystem::exists(folder, error)) return Error("no such folder \"" + Utf8Of(folder) + "\"");
+  if (!std::filesystem::is_directory(folder, error)) return Error("not a folder \"" + Utf8Of(folder) + "\"");
   std::filesystem::path dir = std::filesystem::canonical(folder, error);
-  if (error) return Error("cannot open the folder \"" + folder.string() + "\"");
+  if (error) return Error("cannot open the folder \"" + Utf8Of(folder) + "\"");
   return {TAction::Run, std::move(dir), {}};
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct TCommandLine {
   enum class TAction { Run, Help, Version, Error };
@@ -18,7 +19,8 @@ struct TCommandLine {
   // standard error.
   std::string Text;
 
-  static TCommandLine Parse(int argc, char** argv);
+  // The arguments in UTF-8, the program's name first (ProgramArguments).
+  static TCommandLine Parse(const std::vector<std::string>& arguments);
   // The exit status of a command line that does not run the editor.
   int ExitStatus() const { return Action == TAction::Error ? 2 : 0; }
 };

@@ -39,6 +39,7 @@
 #include "MouseUpRouter.h"
 #include "ProblemListModel.h"
 #include "ProgramEntry.h"
+#include "QtPath.h"
 #include "RecentFolders.h"
 #include "SidePanel.h"
 #include "StartGeometry.h"
@@ -865,13 +866,13 @@ void TFrmMain::ActionOpenExecute() {
   if (FSaving) return;
   const QStringList recent = TRecentFolders::List();
   QFileDialog dialog(this, QStringLiteral("Open a game folder"),
-                     recent.isEmpty() ? QString::fromStdString(AppDir.string()) : recent.front());
+                     recent.isEmpty() ? QStringOfPath(AppDir) : recent.front());
   dialog.setFileMode(QFileDialog::Directory);
   // Qt's own dialog, which shows the history.
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   dialog.setHistory(recent);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  OpenGameFolder(std::filesystem::absolute(dialog.selectedFiles().front().toStdString()).lexically_normal());
+  OpenGameFolder(std::filesystem::absolute(PathOfQString(dialog.selectedFiles().front())).lexically_normal());
 }
 
 void TFrmMain::OpenGameFolder(const std::filesystem::path& appDir) {

@@ -6,10 +6,11 @@
 #include <QPushButton>
 
 #include "Application.h"
+#include "QtPath.h"
 
 namespace {
 
-QString Native(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString Native(const std::filesystem::path& path) { return QStringOfPath(path); }
 
 bool NobodyToAsk() { return Application()->TerminationRequested(); }
 
@@ -72,7 +73,7 @@ TSaveChoices::TOnFailure TMenuQuestions::SaveFailed(const TFailure& failure) {
     const QString path = QFileDialog::getSaveFileName(FParent, QStringLiteral("Save a copy of the menu"),
                                                       QDir::home().filePath(QString::fromLatin1(MenuFileName)),
                                                       QStringLiteral("Menu files (*.dat);;All files (*)"));
-    if (!path.isEmpty() && !NobodyToAsk()) return {TAction::SaveCopy, path.toStdString()};
+    if (!path.isEmpty() && !NobodyToAsk()) return {TAction::SaveCopy, PathOfQString(path)};
   }
   return TSaveChoices::SaveFailed(failure);
 }

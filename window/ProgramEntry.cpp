@@ -9,11 +9,12 @@
 #include "FormMain.h"
 #include "Interruption.h"
 #include "MenuQuestions.h"
+#include "Utf8Path.h"
 
 int ReportSessionEnd(const TSaveOutcome& outcome) {
   if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
   if (!outcome.Detail.empty()) std::fprintf(stderr, "%s\n", outcome.Detail.c_str());
-  if (!outcome.Copy.empty()) std::fprintf(stderr, "The menu was saved to %s\n", outcome.Copy.c_str());
+  if (!outcome.Copy.empty()) std::fprintf(stderr, "The menu was saved to %s\n", Utf8Of(outcome.Copy).c_str());
   std::fflush(stderr);
   return outcome.Error.empty() ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "QtPath.h"
+
 namespace {
 
 constexpr char Key[] = "RecentGameFolders";
@@ -14,7 +16,7 @@ QStringList TRecentFolders::List() {
 }
 
 void TRecentFolders::Remember(const std::filesystem::path& folder) {
-  const QString path = QString::fromStdString(folder.string());
+  const QString path = QStringOfPath(folder);
   QStringList folders = List();
   folders.removeAll(path);
   folders.prepend(path);

@@ -1,6 +1,7 @@
 // The program entry: `tavrin [GAME_FOLDER]` (CommandLine.h). Without a game
 // folder, every path comes from the folder the editor was started from.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -12,6 +13,8 @@
 #include "OpenFileLimit.h"
 #include "ProgramEntry.h"
 #include "StateFolder.h"
+#include "SystemCalls.h"
+#include "TerminationRequests.h"
 
 namespace {
 
@@ -19,14 +22,14 @@ namespace {
 // display's connection and the toolkit's own, the icon sheets' thread, the
 // two locks, the journal, a save's files); the rest is room for what the
 // toolkit opens on its way (fonts, input methods).
-constexpr rlim_t OpenFilesNeeded = 64;
+constexpr std::uint64_t OpenFilesNeeded = 64;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened: a run that cannot hold its files open says
   // so at once, rather than failing halfway through a save.
-  if (rlim_t found = 0; !EnsureOpenFileLimit(OpenFilesNeeded, found)) {
+  if (std::uint64_t found = 0; !EnsureOpenFileLimit(OpenFilesNeeded, found)) {
     std::fprintf(stderr,
                  "tavrin: the limit of open files (%llu) is below the %llu the editor needs; raise it, as with: ulimit "
                  "-n %llu\n",
@@ -34,12 +37,12 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(OpenFilesNeeded));
     return 2;
   }
-  TApplication::CatchTerminationSignals();
-  // A file-size limit must fail the save, which then keeps the old file,
-  // rather than kill the program in the middle of it.
-  std::signal(SIGXFSZ, SIG_IGN);
+  TTerminationRequests::Catch();
+  // A file-size limit fails the save, which then keeps the old file.
+  PrepareProcess();
   // Answered, or refused, before the display is opened.
-  const TCommandLine line = TCommandLine::Parse(argc, argv);
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  const TCommandLine line = TCommandLine::Parse(arguments);
   if (line.Action != TCommandLine::TAction::Run) {
     std::fputs(line.Text.c_str(), line.Action == TCommandLine::TAction::Error ? stderr : stdout);
     return line.ExitStatus();
@@ -49,8 +52,8 @@ int main(int argc, char** argv) {
   // cache after the window took the images: it is waited for at the end.
   auto icons = line.GameDir.empty() ? nullptr : std::make_unique<TIconPreload>(line.GameDir, UserCacheDir());
   const std::future<void> iconThread = icons ? icons->Thread() : std::future<void>();
-  std::string command = argc > 0 ? argv[0] : "tavrin";
-  for (int i = 1; i < argc; ++i) (command += ' ') += argv[i];
+  std::string command = arguments.empty() ? "tavrin" : arguments[0];
+  for (std::size_t i = 1; i < arguments.size(); ++i) (command += ' ') += arguments[i];
   TDisplayOpening opening(command);
   // The toolkit gets no arguments of the editor's to read as its own.
   int toolkitArgc = argc > 0 ? 1 : 0;

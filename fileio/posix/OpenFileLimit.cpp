@@ -1,6 +1,8 @@
 #include "OpenFileLimit.h"
 
-bool EnsureOpenFileLimit(rlim_t needed, rlim_t& found) {
+#include <sys/resource.h>
+
+bool EnsureOpenFileLimit(std::uint64_t needed, std::uint64_t& found) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return true;  // nothing known: the program tries
   found = limit.rlim_cur;
