@@ -76,6 +76,9 @@ class TSaveFile {
   TFileHandle OpenFile();
   TFileHandle CreateNewFile(bool targetExists);
   void RemoveLeftNewFiles() const;
+  // Commit's part for a new file: it written to the disk, closed, and put
+  // in the target's place, each system in its own way.
+  TCommit ReplaceTarget(const std::function<void()>& beforeReplace);
   // The old file's owner, extended attributes and mode on the new file,
   // once its content is written: a write clears the set-id bits and a file
   // capability.

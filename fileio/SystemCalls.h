@@ -18,6 +18,8 @@
 // failure. Linux leaves the file's own offset alone, Windows moves it: a
 // reader that goes on from there seeks first.
 std::int64_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset);
+// The file's offset, where the next write goes; -1 on a failure.
+std::int64_t FileOffset(int fd);
 // Cuts or extends the file to size bytes.
 bool TruncateFile(int fd, std::uint64_t size);
 // Writes the file's content and what the system keeps of it to the disk.

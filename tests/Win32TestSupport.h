@@ -22,32 +22,44 @@ inline void SetEnvironment(const wchar_t* name, const std::filesystem::path& val
   ::_wputenv_s(name, value.c_str());
 }
 
+// A pipe to or from a child process: the child's end is inherited, the
+// test's is not.
+inline void ChildPipe(HANDLE& read, HANDLE& write, bool childReads) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  if (!::CreatePipe(&read, &write, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+  ::SetHandleInformation(childReads ? write : read, HANDLE_FLAG_INHERIT, 0);
+}
+
+// Starts the program with the arguments, each quoted, and the standard
+// handles given; its process (null when it could not start) and thread.
+inline PROCESS_INFORMATION StartProgram(const std::filesystem::path& program, const std::vector<std::wstring>& args,
+                                        HANDLE in, HANDLE out, HANDLE err) {
+  std::wstring line = L"\"" + program.wstring() + L"\"";
+  for (const std::wstring& arg : args) line += L" \"" + arg + L"\"";
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = in;
+  start.hStdOutput = out;
+  start.hStdError = err;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info)) return {};
+  return info;
+}
+
 // A program started with its standard input and output as pipes to the
 // test, its standard error the test's own. The end closes its input, which
 // the helpers take as their sign to end, and waits for it.
 class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& program, const std::vector<std::wstring>& args) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE childIn = nullptr, childOut = nullptr;
-    if (!::CreatePipe(&childIn, &in_, &inherit, 0) || !::CreatePipe(&out_, &childOut, &inherit, 0))
-      throw std::runtime_error("CreatePipe failed");
-    ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    std::wstring line = L"\"" + program.wstring() + L"\"";
-    for (const std::wstring& arg : args) line += L" \"" + arg + L"\"";
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = childIn;
-    start.hStdOutput = childOut;
-    start.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION info{};
-    const bool started =
-        ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info);
+    ChildPipe(childIn, in_, true);
+    ChildPipe(out_, childOut, false);
+    const PROCESS_INFORMATION info = StartProgram(program, args, childIn, childOut, ::GetStdHandle(STD_ERROR_HANDLE));
     ::CloseHandle(childIn);
     ::CloseHandle(childOut);
-    if (!started) throw std::runtime_error("cannot start " + Utf8Of(program));
+    if (!info.hProcess) throw std::runtime_error("cannot start " + Utf8Of(program));
     ::CloseHandle(info.hThread);
     process_ = info.hProcess;
     pid_ = static_cast<long>(info.dwProcessId);
@@ -96,23 +108,10 @@ class ChildProcess {
 // Runs the program to its end with the arguments: its exit status, output
 // and error.
 inline TRun RunProgram(const std::filesystem::path& program, const std::vector<std::wstring>& args) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE outRead, outWrite, errRead, errWrite;
-  if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0))
-    throw std::runtime_error("CreatePipe failed");
-  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  std::wstring line = L"\"" + program.wstring() + L"\"";
-  for (const std::wstring& arg : args) line += L" \"" + arg + L"\"";
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  start.hStdOutput = outWrite;
-  start.hStdError = errWrite;
-  PROCESS_INFORMATION info{};
-  const bool started =
-      ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info);
+  ChildPipe(outRead, outWrite, false);
+  ChildPipe(errRead, errWrite, false);
+  const PROCESS_INFORMATION info = StartProgram(program, args, ::GetStdHandle(STD_INPUT_HANDLE), outWrite, errWrite);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
   TRun run{-1, {}, {}};
@@ -125,7 +124,7 @@ inline TRun RunProgram(const std::filesystem::path& program, const std::vector<s
   std::thread errors(drain, errRead, std::ref(run.Err));
   drain(outRead, run.Out);
   errors.join();
-  if (!started) throw std::runtime_error("cannot start " + Utf8Of(program));
+  if (!info.hProcess) throw std::runtime_error("cannot start " + Utf8Of(program));
   ::WaitForSingleObject(info.hProcess, INFINITE);
   DWORD status = 0;
   ::GetExitCodeProcess(info.hProcess, &status);

@@ -127,21 +127,7 @@ TSaveFile::~TSaveFile() {
   if (!FCommitted && !FNewName.empty()) ::unlinkat(FTarget.Folder(), FNewName.c_str(), 0);
 }
 
-TSaveFile::TCommit TSaveFile::Commit(const std::function<void()>& beforeReplace) {
-  FStream.flush();
-  if (!FStream) {
-    errno = FBuffer.Error();  // the write may lie long behind, other calls since
-    return TCommit::WriteFailed;
-  }
-  if (FInPlace) {
-    const off_t size = ::lseek(FFile.Get(), 0, SEEK_CUR);
-    if (size < 0 || ::ftruncate(FFile.Get(), size) != 0 || ::fsync(FFile.Get()) != 0) return TCommit::WriteFailed;
-    FWritten.Stamp = StampOf(FFile.Get());
-    if (!FFile.Close()) return TCommit::WriteFailed;
-    FCommitted = true;
-    if (beforeReplace) beforeReplace();
-    return TCommit::Done;
-  }
+TSaveFile::TCommit TSaveFile::ReplaceTarget(const std::function<void()>& beforeReplace) {
   if (FOld) CopySetup();
   if (::fsync(FFile.Get()) != 0) return TCommit::WriteFailed;
   const std::optional<TFileStamp> written = StampOf(FFile.Get());

@@ -15,6 +15,8 @@ std::int64_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset) 
   return n;
 }
 
+std::int64_t FileOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
 bool TruncateFile(int fd, std::uint64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
 bool SyncFile(int fd) { return ::fsync(fd) == 0; }

@@ -83,22 +83,7 @@ TSaveFile::~TSaveFile() {
   if (!FCommitted && !FNewName.empty()) ::DeleteFileW((FTarget.Folder() / PathOfUtf8(FNewName)).c_str());
 }
 
-TSaveFile::TCommit TSaveFile::Commit(const std::function<void()>& beforeReplace) {
-  FStream.flush();
-  if (!FStream) {
-    errno = FBuffer.Error();  // the write may lie long behind, other calls since
-    return TCommit::WriteFailed;
-  }
-  if (FInPlace) {
-    const long long size = ::_lseeki64(FFile.Get(), 0, SEEK_CUR);
-    if (size < 0 || !TruncateFile(FFile.Get(), static_cast<std::uint64_t>(size)) || !SyncFile(FFile.Get()))
-      return TCommit::WriteFailed;
-    FWritten.Stamp = StampOf(FFile.Get());
-    if (!FFile.Close()) return TCommit::WriteFailed;
-    FCommitted = true;
-    if (beforeReplace) beforeReplace();
-    return TCommit::Done;
-  }
+TSaveFile::TCommit TSaveFile::ReplaceTarget(const std::function<void()>& beforeReplace) {
   if (!SyncFile(FFile.Get())) return TCommit::WriteFailed;
   const std::optional<TFileStamp> written = StampOf(FFile.Get());
   if (!FFile.Close()) return TCommit::WriteFailed;

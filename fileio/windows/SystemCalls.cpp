@@ -39,6 +39,8 @@ std::int64_t ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset) 
   return -1;
 }
 
+std::int64_t FileOffset(int fd) { return ::_lseeki64(fd, 0, SEEK_CUR); }
+
 bool TruncateFile(int fd, std::uint64_t size) {
   const errno_t error = ::_chsize_s(fd, static_cast<long long>(size));
   if (error != 0) errno = error;
