@@ -11,4 +11,7 @@
 
 inline QString QStringOfPath(const std::filesystem::path& path) { return QString::fromStdString(Utf8Of(path)); }
 
-inline std::filesystem::path PathOfQString(const QString& text) { return PathOfUtf8(text.toStdString()); }
+// With the system's own separators: Qt's dialogs give "/" on Windows too.
+inline std::filesystem::path PathOfQString(const QString& text) {
+  return PathOfUtf8(text.toStdString()).make_preferred();
+}
