@@ -26,3 +26,7 @@ add_library(xxhash STATIC ${XXHASH_DIR}/xxhash.c ${XXHASH_DIR}/xxh_x86dispatch.c
 target_include_directories(xxhash SYSTEM PUBLIC ${XXHASH_DIR})
 target_compile_options(xxhash PRIVATE -w)
 add_library(PkgConfig::XXHASH ALIAS xxhash)
+
+# Wine starts each test program in about a second: GoogleTest's tests are
+# found as ctest runs, in the Wine prefix that scripts/test-windows made.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabBar>
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
@@ -44,7 +45,7 @@ void TWindowTest::WriteSheet(const fs::path& file, int faction) {
   for (int c = 0; c < 2; ++c)
     for (int r = 0; r < Bands; ++r) p.fillRect(41 + 205 * c, 41 * r, 41, 41, TileColour(c * Bands + r, faction));
   p.end();
-  QVERIFY(sheet.save(QString::fromStdString(file.string()), "PNG"));
+  QVERIFY(sheet.save(QStringOfPath(file), "PNG"));
 }
 
 std::string TWindowTest::StoreBytes() { return test::Save(*CommButtonMenu); }
@@ -134,7 +135,7 @@ TWindowTest::Answer TWindowTest::EnterFileName(const fs::path& path) {
       if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = qobject_cast<QPushButton*>(b);
     if (!accept) modal.close();
     QVERIFY(accept && name);
-    name->setText(QString::fromStdString(path.string()));
+    name->setText(QStringOfPath(path));
     Click(accept, Qt::LeftButton, accept->rect().center());
   };
 }
@@ -177,6 +178,12 @@ void TWindowTest::ChoosePage(const QString& name) {
 void TWindowTest::ChooseThumbnail(int position) {
   ClickItem(FrmMain->ButtonListView, position);
   QCOMPARE(CurrentRow(FrmMain->ButtonListView), position);
+}
+
+void TWindowTest::ShowButtonsTab() {
+  QTabBar* tabs = FrmMain->PageControl1->tabBar();
+  Click(tabs, Qt::LeftButton, tabs->tabRect(1).center());
+  QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet2);
 }
 
 int TWindowTest::Button(const QString& name) { return FindIconByName(name.toStdString()) + 1; }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "QtPath.h"
 #include "TestSupport.h"
 
 class QAbstractItemView;
@@ -102,7 +103,7 @@ class TWindowTest : public QObject {
   // that accepts it.
   static Answer EnterFileName(const fs::path& path);
 
-  fs::path Dir() const { return FGame->path().toStdString(); }
+  fs::path Dir() const { return PathOfQString(FGame->path()); }
 
   // A game folder with a layout list that places a few icons of the
   // "Human" and "Soldier" pages, and three icon sheets.
@@ -115,6 +116,8 @@ class TWindowTest : public QObject {
   static void ClickItem(QAbstractItemView* list, int row);
   static void ChoosePage(const QString& name);
   static void ChooseThumbnail(int position);
+  // The "Buttons" tab brought to the front by a click on its tab.
+  static void ShowButtonsTab();
 
   static int Button(const QString& name);
 

@@ -5,11 +5,10 @@
 #   fileio_test menu_lifetime_test menu_journal_test menu_file_test
 #   layout_list_test menu_text_test icon_cache_test icon_sheet_test
 #   menu_tool_test executable_test
-# Wine starts each test program in about a second: the tests are found as
-# ctest runs (PRE_TEST), in the Wine prefix that scripts/test-windows made.
-find_package(ZLIB REQUIRED)
-include(GoogleTest)
-
+# and of the window's tests the reference pictures (drawn with Linux's
+# fonts), the type-ahead in a child of capped address space, and drag and
+# drop on the minimal platform (which activates no window on Windows):
+#   window_pictures_test name_search_memory_test window_drag_tests
 add_executable(lock_holder lock_holder.cpp)
 target_link_libraries(lock_holder PRIVATE fileio)
 target_link_options(lock_holder PRIVATE -municode)
@@ -27,7 +26,7 @@ target_link_libraries(core_tests PRIVATE menu menutext ident fileio GTest::gtest
 target_compile_definitions(core_tests PRIVATE TAVRIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
   LOCK_HOLDER_EXE="$<TARGET_FILE:lock_holder>" TAVRIN_MENU_EXE="$<TARGET_FILE:tavrin-menu>")
 add_dependencies(core_tests lock_holder tavrin-menu)
-gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 120)
 
 add_executable(imagery_tests
   ImageTestFiles.cpp
@@ -37,4 +36,12 @@ add_executable(imagery_tests
   sheet_image_count_test.cpp
 )
 target_link_libraries(imagery_tests PRIVATE imagery demo_game PkgConfig::SPNG ZLIB::ZLIB GTest::gtest_main)
-gtest_discover_tests(imagery_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+gtest_discover_tests(imagery_tests DISCOVERY_TIMEOUT 120)
+
+if(TAVRIN_WINDOW)
+  # A static Qt links only the "windows" platform unless asked: the tests
+  # run on the offscreen one (whose target Gui's package makes in this
+  # folder).
+  find_package(Qt6 REQUIRED COMPONENTS Gui)
+  qt_import_plugins(window_tests INCLUDE Qt6::QOffscreenIntegrationPlugin)
+endif()

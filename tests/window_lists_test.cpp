@@ -10,7 +10,6 @@
 #include "ButtonThumbnailDelegate.h"
 #include "CommPanelButtons.h"
 #include "FormMain.h"
-#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuListModel.h"
 #include "NameSearch.h"
@@ -314,41 +313,6 @@ class TestWindowLists : public test::TWindowTest {
           QCOMPARE(model->match(start, Qt::DisplayRole, text, 1, typeAhead),
                    model->QAbstractListModel::match(start, Qt::DisplayRole, text, 1, typeAhead));
         }
-  }
-
-  // Without the memory for its keys, the type-ahead reads the names: the
-  // search still finds its name (in a child whose address space leaves less
-  // room than the keys of so many names need).
-  void typeAheadWithoutMemoryForItsKeys() {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("an address-space limit does not work with the sanitizers' shadow memory");
-#endif
-    constexpr int Records = 100'000'000;  // 800 MB of keys
-    TNameSearch names([](int n) { return std::string_view(n == Records - 5 ? "Walk" : "Move"); });
-    names.Reset(Records);
-    const std::string found = test::InChild([&] {
-      test::CapAddressSpace(64 << 20);
-      return std::to_string(names.Find(QStringLiteral("wa"), Records - 10, Records));
-    });
-    QCOMPARE(found, std::to_string(Records - 5));
-  }
-
-  // Under the same limit from the start, the keys are never made: the idle
-  // work ends at once, and the search reads the names.
-  void typeAheadKeysWithoutMemory() {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("an address-space limit does not work with the sanitizers' shadow memory");
-#endif
-    constexpr int Records = 100'000'000;  // 800 MB of keys
-    const std::string found = test::InChild([&] {
-      test::CapAddressSpace(64 << 20);
-      TNameSearch names([](int n) { return std::string_view(n == Records - 5 ? "Walk" : "Move"); });
-      names.Reset(Records);
-      const bool done = names.MakeKeys(TNameSearch::SliceNames);
-      return std::to_string(done) + ' ' + std::to_string(names.Keyed()) + ' ' +
-             std::to_string(names.Find(QStringLiteral("wa"), Records - 10, Records));
-    });
-    QCOMPARE(found, "1 0 " + std::to_string(Records - 5));
   }
 
   // A search finds what the names say with any part of the keys made: the

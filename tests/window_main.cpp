@@ -1,6 +1,7 @@
 // The one executable of the window's tests: the platform and the folders
 // that every class runs with, and each class run in turn. Test functions
 // named on the command line go to the classes that have them.
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -23,14 +24,21 @@ bool Names(const QObject& suite, const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tests' log and Qt's messages go to the standard streams, also where
+  // Windows finds no console (a pipe under Wine), which would send them to
+  // the debugger's output instead.
+  qputenv("QT_FORCE_STDERR_LOGGING", "1");
   // The offscreen platform with one screen larger than the window (the
-  // tests of a smaller one give their own with -platform).
-  QTemporaryFile screens;
+  // tests of a smaller one give their own with -platform). The file lies in
+  // the current folder, named without one: the platform's arguments are
+  // parted at colons, a drive's among them.
+  QTemporaryFile screens(QStringLiteral("screens-XXXXXX.json"));
   if (!screens.open() ||
       screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1280, "height": 800}]})") < 0 ||
       !screens.flush())
     return 2;
-  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+  qputenv("QT_QPA_PLATFORM",
+          "offscreen:configfile=" + QFile::encodeName(QDir::current().relativeFilePath(screens.fileName())));
   // A box that no answer closes fails its test, after a longer time than
   // any wait in it, so that a wait that runs out fails by its own check.
   qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(2 * test::TWindowTest::HangBoundMs));

@@ -11,7 +11,6 @@
 #include "CommPanelButtons.h"
 #include "FileLock.h"
 #include "FormMain.h"
-#include "LinuxTestSupport.h"
 #include "MenuBytes.h"
 #include "MenuJournal.h"
 #include "ProgramEntry.h"
@@ -48,8 +47,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     QCOMPARE(copies.size(), std::size_t{mineInACopy});
     if (mineInACopy) {
       QVERIFY(test::ReadFile(copies.front()) == mine);
-      QCOMPARE(told.text,
-               QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copies.front().string())));
+      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QStringOfPath(copies.front())));
     }
   }
 
@@ -99,7 +97,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     const Answers given(answers);
     QCOMPARE(RunProgram(*Application(), Dir()), exitCode);
     QCOMPARE(given.Given(), answers.size());
-    QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QString::fromStdString(menuFile.string()) + '.');
+    QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QStringOfPath(menuFile) + '.');
     QCOMPARE(box.informative, QStringLiteral("Is a directory.\n\nYour edits are not saved yet."));
     QCOMPARE(box.buttons, QStringList({"Discard", "Retry", "Save a copy…"}));
     QCOMPARE(box.defaultButton, QStringLiteral("Retry"));
@@ -109,7 +107,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     if (choice == "Retry") QVERIFY(test::ReadFile(menuFile) == edited);
     if (choice == "Save a copy…") {
       QVERIFY(test::ReadFile(copy) == edited);
-      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(copy.string())));
+      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QStringOfPath(copy)));
     }
     if (choice == "Discard") QCOMPARE(test::Listing(Dir()), std::string("interface;"));
     if (choice == "Escape") {
@@ -118,7 +116,7 @@ class TestWindowMenuFile : public test::TWindowTest {
         if (entry.path().filename().string().starts_with("CommButtons-")) kept.push_back(entry.path());
       QCOMPARE(kept.size(), std::size_t{1});
       QVERIFY(test::ReadFile(kept.front()) == edited);
-      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QString::fromStdString(kept[0].string())));
+      QCOMPARE(told.text, QStringLiteral("The menu was saved to %1.").arg(QStringOfPath(kept[0])));
       fs::remove(kept.front());
     }
     QVERIFY2(!fs::exists(Journal()), "the edit is saved or given up");
@@ -133,7 +131,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     const Answers given({Choose(QStringLiteral("OK"), &box)});
     QCOMPARE(RunProgram(*Application(), Dir()), 1);
     QCOMPARE(given.Given(), 1u);
-    QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QString::fromStdString(MenuFile().string()) + '.');
+    QCOMPARE(box.text, QStringLiteral("Cannot create file ") + QStringOfPath(MenuFile()) + '.');
     QCOMPARE(box.informative, QStringLiteral("Is a directory."));
     QCOMPARE(box.buttons, QStringList({"OK"}));
   }
@@ -246,8 +244,10 @@ class TestWindowMenuFile : public test::TWindowTest {
     const Answers given({Choose(QStringLiteral("OK"), &box)});
     Start();
     QCOMPARE(given.Given(), 1u);
-    QVERIFY2(box.text.contains(QStringLiteral("is being edited by another Tavrin (process %1)").arg(::getpid())),
-             qPrintable(box.text));
+    QVERIFY2(
+        box.text.contains(
+            QStringLiteral("is being edited by another Tavrin (process %1)").arg(QCoreApplication::applicationPid())),
+        qPrintable(box.text));
     QCOMPARE(Caption(), QStringLiteral(" (read-only) ") + Title());
     // The window system adds the application's title to a caption that does
     // not end in it: this one is shown once.
@@ -275,8 +275,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     Start();
     qputenv("XDG_STATE_HOME", state);
     QCOMPARE(given.Given(), 1u);
-    QCOMPARE(box.text,
-             QStringLiteral("The menu file %1 cannot be locked.").arg(QString::fromStdString(MenuFile().string())));
+    QCOMPARE(box.text, QStringLiteral("The menu file %1 cannot be locked.").arg(QStringOfPath(MenuFile())));
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(Caption(), ' ' + Title());
     PlaceCrawl();
@@ -298,7 +297,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     QCOMPARE(box.informative, QStringLiteral("The menu file %1 is damaged. It is left as it is, and nothing is saved "
                                              "in this run. To start again from the default menu, delete the file or "
                                              "move it away.")
-                                  .arg(QString::fromStdString(MenuFile().string())));
+                                  .arg(QStringOfPath(MenuFile())));
     QCOMPARE(Caption(), QStringLiteral(" (read-only) ") + Title());
     cleanup();
     QVERIFY(test::ReadFile(MenuFile()) == test::Header(5, 0));
@@ -400,7 +399,7 @@ class TestWindowMenuFile : public test::TWindowTest {
   void ctrlOOpensAnotherGameFolder() {
     MakeGame();
     const QTemporaryDir secondDir, brokenDir;
-    const fs::path second = secondDir.path().toStdString(), broken = brokenDir.path().toStdString();
+    const fs::path second = PathOfQString(secondDir.path()), broken = PathOfQString(brokenDir.path());
     MakeGameIn(second);
     test::WriteFile(second / "interface" / "CommButtons.dat", test::Header(0, 0));
     StartPlacing();
@@ -415,7 +414,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     }});
     Keys(QKeySequence::Open);
     QTRY_COMPARE(toSecond.Given(), 1u);
-    QVERIFY(history.contains(QString::fromStdString(Dir().string())));
+    QVERIFY(history.contains(QStringOfPath(Dir())));
     QVERIFY(test::ReadFile(MenuFile()) == firstEdited);
     QVERIFY(!fs::exists(Journal()));
     QVERIFY2(!fs::exists(Dir() / "interface" / "CommButtons.dat.lock"), "the first folder's lock is let go");
@@ -451,8 +450,7 @@ class TestWindowMenuFile : public test::TWindowTest {
     cleanup();
     QVERIFY(test::ReadFile(MenuFile()) == againEdited);
     // A folder that did not open is not offered again.
-    QCOMPARE(TRecentFolders::List().mid(0, 2),
-             QStringList({QString::fromStdString(Dir().string()), QString::fromStdString(second.string())}));
+    QCOMPARE(TRecentFolders::List().mid(0, 2), QStringList({QStringOfPath(Dir()), QStringOfPath(second)}));
   }
 
   void recentFoldersKeepTheLastFive() {

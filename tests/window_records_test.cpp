@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QtTest>
 
 #include "CommPanelButtons.h"
@@ -20,20 +19,11 @@ namespace fs = std::filesystem;
 
 // The buttons and pages edited in the window: the "Buttons" tab's fields,
 // the page list's menu and the new records, each one step of the undo
-// history, journalled and saved; and the tab as it looks before any edit.
+// history, journalled and saved.
 class TestWindowRecords : public test::TWindowTest {
   Q_OBJECT
 
  private:
-  static fs::path Expected(const QString& name) { return fs::path(TAVRIN_TEST_DATA) / name.toStdString(); }
-
-  // The "Buttons" tab brought to the front by a click on its tab.
-  static void ShowButtonsTab() {
-    QTabBar* tabs = FrmMain->PageControl1->tabBar();
-    Click(tabs, Qt::LeftButton, tabs->tabRect(1).center());
-    QCOMPARE(FrmMain->PageControl1->currentWidget(), FrmMain->TabSheet2);
-  }
-
   // The reason under ButtonName of a name it refused.
   static QLabel* Refusal() { return FrmMain->findChild<QLabel*>(QStringLiteral("ButtonNameRefusal")); }
 
@@ -112,29 +102,6 @@ class TestWindowRecords : public test::TWindowTest {
   }
 
  private slots:
-  // The tab of a user who never edits: its pixels, at start and with a
-  // button chosen, are those of the window before its fields could edit.
-  void buttonsTabLooksAsBefore_data() {
-    QTest::addColumn<int>("line");  // -1: none chosen
-    QTest::addColumn<QString>("picture");
-    QTest::newRow("at start") << -1 << "buttons-tab-at-start.png";
-    QTest::newRow("a button chosen") << 3 << "buttons-tab-button-chosen.png";
-  }
-
-  void buttonsTabLooksAsBefore() {
-    QFETCH(int, line);
-    QFETCH(QString, picture);
-    MakeGame();
-    Start();
-    Activate();
-    ShowButtonsTab();
-    if (line >= 0) ClickItem(FrmMain->ButtonList, line);
-    const QImage seen = FrmMain->TabSheet2->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage expected(QString::fromStdString(Expected(picture).string()));
-    QVERIFY2(!expected.isNull(), qPrintable(picture));
-    QCOMPARE(seen, expected.convertToFormat(QImage::Format_RGB32));
-  }
-
   // ButtonName keeps a Windows-1252 name of up to 50 bytes at Enter, or
   // when the focus leaves it, as one step; it refuses any other, the reason
   // shown under it until the next typing, and the old name stays. The lists
@@ -189,9 +156,8 @@ class TestWindowRecords : public test::TWindowTest {
       return;
     }
     QCOMPARE(Name(ButtonRecord(line).Name), kept.toStdString());
-    const QString shown = QStringDecoder("windows-1252")(kept);
-    QCOMPARE(Text(FrmMain->ButtonList, line), QString::number(line) + ' ' + shown);
-    QCOMPARE(Text(FrmMain->ButtonListView, line + 1), shown);
+    QCOMPARE(Text(FrmMain->ButtonList, line), QString::number(line) + ' ' + typed);
+    QCOMPARE(Text(FrmMain->ButtonListView, line + 1), typed);
     QCOMPARE(Caption(), '*' + (' ' + Title()));
     const auto journal = ReadMenuJournal(test::ReadFile(Journal()));
     QVERIFY(journal && journal->Records.size() == 1);

@@ -133,24 +133,6 @@ class TestWindowStartUp : public test::TWindowTest {
     }
   }
 
-  // The window at its designed size, a page and a thumbnail chosen, looks
-  // exactly as the reference picture made of it: nothing added to the
-  // window shows while it is not asked for. A picture that differs is
-  // written beside the temporary files, to be looked at.
-  void windowLooksAsDesigned() {
-    StartPlacing();
-    Activate();
-    QCOMPARE(FrmMain->size(), QSize(1126, 618));
-    const QImage shot = FrmMain->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage reference =
-        QImage(QStringLiteral(TAVRIN_TEST_DATA "/window.png")).convertToFormat(QImage::Format_RGB32);
-    if (shot != reference) {
-      const QString written = QDir::temp().filePath(QStringLiteral("tavrin-window.png"));
-      shot.save(written);
-      QFAIL(qPrintable(QStringLiteral("the window differs from its reference picture: see ") + written));
-    }
-  }
-
   // The window's first place: the designed size where the available area
   // holds it, else bounded to the area; centred on the area.
   void startGeometryFitsTheAvailableArea_data() {
@@ -198,7 +180,7 @@ class TestWindowStartUp : public test::TWindowTest {
     BoxSeen box;
     const Answers answers({Choose(QStringLiteral("OK"), &box)});
     Start();
-    const QString sheet = QString::fromStdString((Dir() / "interface" / "SGUI" / "Amer" / "buttons.png").string());
+    const QString sheet = QStringOfPath(Dir() / "interface" / "SGUI" / "Amer" / "buttons.png");
     QCOMPARE(answers.Given(), 1u);
     QCOMPARE(box.title, Title());
     QCOMPARE(box.text, QStringLiteral("Cannot open file ") + sheet + '.');
