@@ -44,4 +44,11 @@ if(TAVRIN_WINDOW)
   # folder).
   find_package(Qt6 REQUIRED COMPONENTS Gui)
   qt_import_plugins(window_tests INCLUDE Qt6::QOffscreenIntegrationPlugin)
+
+  # Ctrl+C and Ctrl+Break in the console that tavrin.exe was started from.
+  add_executable(console_tests windows_console_test.cpp)
+  target_link_libraries(console_tests PRIVATE menu GTest::gtest_main)
+  target_compile_definitions(console_tests PRIVATE TAVRIN_EXE="$<TARGET_FILE:tavrin>" DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
+  add_dependencies(console_tests tavrin demo_game_folder)
+  gtest_discover_tests(console_tests DISCOVERY_TIMEOUT 120)
 endif()
