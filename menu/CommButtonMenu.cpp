@@ -20,6 +20,7 @@
 #include "FileReadBuf.h"
 #include "IdLookups.h"
 #include "Interruption.h"
+#include "ProgramsFolder.h"
 #include "SaveFile.h"
 #include "Utf8Path.h"
 
@@ -29,6 +30,17 @@ namespace {
 constexpr char KeptDetail[] = " It is left as it is, and nothing is saved in this run.";
 
 [[noreturn]] void ReadError() { throw EMenuError(TMenuErrorCode::StreamRead); }
+
+// Why a save could not put the file in place; where the user may not
+// change the folder of installed programs that holds it, with the way out.
+std::string RefusalReason(int error, const std::filesystem::path& path) {
+  std::string reason = SystemReason(error);
+  if (error != EACCES) return reason;
+  if (const std::filesystem::path programs = ProgramsFolderHolding(path); !programs.empty())
+    reason += " Only an administrator may change the files under " + Utf8Of(programs) +
+              ": copy the game folder to a folder of your own, such as Documents, and run Tavrin there.";
+  return reason;
+}
 
 std::int32_t ReadCount(std::istream& stream) {
   char bytes[4];
@@ -289,7 +301,7 @@ TFileFingerprint TCommButtonMenu::LoadFromFile(const std::filesystem::path& path
 TFileFingerprint TCommButtonMenu::SaveToFile(const std::filesystem::path& path,
                                              const std::function<void(const TFileFingerprint&)>& beforeReplace) const {
   TSaveFile file(path);
-  if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path, SystemReason(errno));
+  if (!file.IsOpen()) throw EMenuError(TMenuErrorCode::CannotCreateFile, path, RefusalReason(errno, path));
   try {
     SaveToStream(file.Stream());
   } catch (const EMenuError&) {
@@ -305,6 +317,6 @@ TFileFingerprint TCommButtonMenu::SaveToFile(const std::filesystem::path& path,
             (file.InPlace() ? " It was written in place and may be torn." : " The file is as it was before the save."));
   if (commit == TSaveFile::TCommit::ReplaceFailed)
     throw EMenuError(TMenuErrorCode::CannotCreateFile, path,
-                     SystemReason(errno) + " The file is as it was before the save.");
+                     RefusalReason(errno, path) + " The file is as it was before the save.");
   return file.Written();
 }

@@ -105,6 +105,46 @@ TEST(WindowsFiles, ASaveReplacesAFileButNotAReadOnlyOne) {
   }
 }
 
+// A save that the system refuses in the folder of installed programs (here
+// through the read-only attribute, as Wine lets anyone write there) tells
+// the user to run the editor on a copy of the game; elsewhere it does not.
+TEST(WindowsFiles, ASaveRefusedUnderProgramFilesSaysWhatToDo) {
+  const test::TempDir dir;
+  const fs::path programs = dir / "Program Files";
+  const wchar_t* set = ::_wgetenv(L"ProgramFiles");
+  const std::wstring before = set ? set : L"";
+  test::SetEnvironment(L"ProgramFiles", programs);
+  struct Case {
+    const char* name;
+    fs::path game;
+    bool told;
+  };
+  const Case cases[] = {
+      {"under it, named in other case", dir / "PROGRAM FILES" / "Game", true},
+      {"beside it", dir / "Program Files (mine)" / "Game", false},
+  };
+  const TCommButtonMenu menu = test::ZeroMenu(1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = c.game / "interface" / "CommButtons.dat";
+    fs::create_directories(file.parent_path());
+    test::WriteFile(file, "old");
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+      menu.SaveToFile(file);
+      ADD_FAILURE() << "saved over a read-only file";
+    } catch (const EMenuError& error) {
+      const std::string told = "Only an administrator may change the files under " + Utf8Of(programs) +
+                               ": copy the game folder to a folder of your own, such as Documents, and run Tavrin "
+                               "there.";
+      EXPECT_EQ(error.Detail.find(told) != std::string::npos, c.told) << error.Detail;
+    }
+    EXPECT_EQ(test::ReadFile(file), "old");
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  ::_wputenv_s(L"ProgramFiles", before.c_str());
+}
+
 TEST(WindowsFiles, NamesOutsideTheCodePageWork) {
   const test::TempDir dir;
   const fs::path folder = dir / fs::path(L"\u043f\u0430\u043f\u043a\u0430");  // папка

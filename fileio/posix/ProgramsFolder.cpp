@@ -1,0 +1,3 @@
+#include "ProgramsFolder.h"
+
+std::filesystem::path ProgramsFolderHolding(const std::filesystem::path&) { return {}; }
