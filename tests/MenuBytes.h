@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "CommPanelButtons.h"
+#include "TestSupport.h"
 
 namespace test {
 
@@ -36,6 +38,16 @@ inline std::string Save(const TCommButtonMenu& menu) {
   std::ostringstream out;
   menu.SaveToStream(out);
   return out.str();
+}
+
+// The default menu built from the layout list, as a save writes it, with
+// the program-wide layout state as at start before and after.
+inline std::string DefaultMenu(const std::filesystem::path& layoutList) {
+  ResetLayout();
+  TCommButtonMenu menu;
+  menu.BuildDefault(layoutList);
+  ResetLayout();
+  return Save(menu);
 }
 
 // A store of the given counts whose records are all zero: no names, no

@@ -178,15 +178,8 @@ void CopyDemoInterface(const fs::path& to) {
   fs::copy(from / "SGUI", to / "SGUI", fs::copy_options::recursive);
 }
 
-// The default menu built from the demo layout list, with the layout state
-// as at start before and after.
-std::string DefaultMenu() {
-  test::ResetLayout();
-  TCommButtonMenu menu;
-  menu.BuildDefault(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
-  test::ResetLayout();
-  return test::Save(menu);
-}
+// The default menu built from the demo layout list.
+std::string DefaultMenu() { return test::DefaultMenu(fs::path(DEMO_DIR) / "interface" / "Buttons.txt"); }
 
 // In a child: /proc hidden under an empty folder, in a mount namespace of
 // its own, as in a container or a chroot without it. False when the system

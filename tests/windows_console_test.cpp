@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "CommButtonMenu.h"
 #include "MenuBytes.h"
 #include "Win32TestSupport.h"
 
@@ -21,15 +20,6 @@ namespace {
 
 // Long enough for a slow start under Wine on busy cores; only a hang meets it.
 constexpr auto HangBound = std::chrono::minutes(5);
-
-// The default menu of the demo game's layout list, as a save writes it.
-std::string DefaultMenu() {
-  test::ResetLayout();
-  TCommButtonMenu menu;
-  menu.BuildDefault(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
-  test::ResetLayout();
-  return test::Save(menu);
-}
 
 // Whether the process shows a window of its own.
 bool ShowsAWindow(DWORD pid) {
@@ -66,7 +56,7 @@ void HaveAConsole() {
 
 TEST(WindowsConsole, CtrlCEndsTheRunAndSaves) {
   ASSERT_NO_FATAL_FAILURE(HaveAConsole());
-  const std::string expected = DefaultMenu();
+  const std::string expected = test::DefaultMenu(fs::path(DEMO_DIR) / "interface" / "Buttons.txt");
   const test::TempDir game, state;
   fs::copy(fs::path(DEMO_DIR) / "interface", game / "interface", fs::copy_options::recursive);
   fs::remove(game / "interface" / "CommButtons.dat");
